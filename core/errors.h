@@ -1,0 +1,30 @@
+#pragma once
+// The failures the notes-and-files rules raise. Each carries its complete user-facing
+// message (UTF-8, the system code page here); the window layer only shows it.
+#include <stdexcept>
+#include <string>
+
+namespace tormel {
+
+class Exception : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    std::string message() const { return what(); }
+};
+
+// A file could not be opened for reading.
+class EFOpenError : public Exception { using Exception::Exception; };
+// A file could not be created or replaced.
+class EFCreateError : public Exception { using Exception::Exception; };
+// A write stored fewer bytes than asked (disk full, file size limit).
+class EWriteError : public Exception { using Exception::Exception; };
+// A box cannot take a text (larger than its capacity).
+class EInvalidOperation : public Exception { using Exception::Exception; };
+// A settings value could not be written.
+class EIniFileException : public Exception { using Exception::Exception; };
+
+// The operating system's text for an error number, with blanks, control characters
+// and ASCII full stops removed from its end, as the file messages quote it.
+std::string systemReason(int errorNumber);
+
+} // namespace tormel

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs the Debian packages this project needs, only those that are missing.
+# Root installs directly; anyone else goes through sudo.
+set -euo pipefail
+
+packages=(
+  build-essential
+  cmake
+  pkg-config
+  qt6-base-dev
+  qt6-base-dev-tools
+  qt6-translations-l10n
+  libqscintilla2-qt6-dev
+  libgtest-dev
+  libgmock-dev
+  libbenchmark-dev
+  xvfb
+  xdotool
+  x11-utils
+  openbox
+  imagemagick
+  fonts-ipafont-gothic
+  fonts-ipafont-mincho
+  fonts-dejavu-core
+  util-linux
+  appstream
+  desktop-file-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q
+$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
