@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace tormel {
+
+// Replaces the file at path by exactly these bytes, or leaves it as it was: the bytes go
+// to a new file beside it, which then takes the file's place in one rename. A symbolic
+// link is written through to the file it names. The file keeps its permission bits; a
+// new one gets 0666 less the umask.
+// Throws EFCreateError when the file cannot be created or replaced, EWriteError when
+// the bytes do not all reach the disk.
+void writeFileAtomically(const std::string &path, std::string_view bytes);
+
+} // namespace tormel
