@@ -1,0 +1,18 @@
+#pragma once
+// One running copy per user: an advisory lock on a file in the user's private runtime
+// folder. The kernel drops the lock with the process however it ends, so nothing is
+// ever left behind that would stop the next start.
+#include <string>
+
+namespace tormel {
+
+// Takes the per-user lock that marks a running copy. Returns true when this process
+// now holds it (it keeps it for the life of the process), false when another copy
+// holds it. Also true when no trustworthy lock folder exists: the copy then runs
+// unguarded rather than refusing to start.
+bool acquireInstanceLock();
+
+// The lock file this user's copies share.
+std::string instanceLockPath();
+
+} // namespace tormel
