@@ -1,0 +1,45 @@
+#include "platform/document_opener.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace tormel {
+
+namespace {
+
+std::function<void(const std::string &)> &seam()
+{
+    static std::function<void(const std::string &)> launcher;
+    return launcher;
+}
+
+void launch(const QUrl &url)
+{
+    if (seam())
+        seam()(url.toString().toStdString());
+    else
+        QDesktopServices::openUrl(url);
+}
+
+} // namespace
+
+void setDocumentOpenerSeam(std::function<void(const std::string &)> launcher)
+{
+    seam() = std::move(launcher);
+}
+
+void openDocument(const std::string &name)
+{
+    const QFileInfo file(QDir::current(), QString::fromStdString(name));
+    if (file.isFile())
+        launch(QUrl::fromLocalFile(file.absoluteFilePath()));
+}
+
+void openWebPage(const std::string &address)
+{
+    launch(QUrl(QString::fromStdString(address)));
+}
+
+} // namespace tormel

@@ -1,0 +1,25 @@
+#pragma once
+// Every entry point of the program's handlers runs through guarded(): a failure that no
+// handler answers is shown in the top-level error report and the program carries on,
+// so no exception ever crosses Qt's event loop.
+#include <exception>
+#include <string>
+#include <utility>
+
+namespace tormel {
+
+void showErrorReport(const std::string &message);
+
+template <typename Handler>
+void guarded(Handler &&handler)
+{
+    try {
+        std::forward<Handler>(handler)();
+    } catch (const std::bad_alloc &) {
+        showErrorReport("メモリが不足しています");
+    } catch (const std::exception &failure) {
+        showErrorReport(failure.what());
+    }
+}
+
+} // namespace tormel

@@ -1,0 +1,300 @@
+#include "platform/text_box.h"
+
+#include "core/errors.h"
+
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+
+#include <QDropEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+
+#include <algorithm>
+#include <array>
+
+namespace tormel {
+
+namespace {
+
+// The keys of a plain edit box: moving, selecting, deleting, the clipboard and undo.
+// Everything else QScintilla binds (line duplicate/cut/transpose, case change, zoom,
+// rectangular selection, ...) is removed.
+constexpr std::array plainEditCommands = {
+    QsciCommand::LineDown, QsciCommand::LineDownExtend, QsciCommand::LineUp, QsciCommand::LineUpExtend,
+    QsciCommand::CharLeft, QsciCommand::CharLeftExtend, QsciCommand::CharRight, QsciCommand::CharRightExtend,
+    QsciCommand::WordLeft, QsciCommand::WordLeftExtend, QsciCommand::WordRight, QsciCommand::WordRightExtend,
+    QsciCommand::Home, QsciCommand::HomeExtend, QsciCommand::VCHome, QsciCommand::VCHomeExtend,
+    QsciCommand::LineEnd, QsciCommand::LineEndExtend,
+    QsciCommand::DocumentStart, QsciCommand::DocumentStartExtend,
+    QsciCommand::DocumentEnd, QsciCommand::DocumentEndExtend,
+    QsciCommand::PageUp, QsciCommand::PageUpExtend, QsciCommand::PageDown, QsciCommand::PageDownExtend,
+    QsciCommand::Delete, QsciCommand::DeleteBack, QsciCommand::Newline, QsciCommand::Cancel,
+    QsciCommand::Undo, QsciCommand::SelectionCut, QsciCommand::SelectionCopy, QsciCommand::Paste,
+    QsciCommand::SelectAll, QsciCommand::EditToggleOvertype,
+};
+
+constexpr int markerFreeMargins = 5;
+// Scintilla styles have no strike-out: an indicator over the whole text draws it.
+constexpr int strikeOutIndicator = 8;
+
+long bgr(const QColor &colour)
+{
+    return colour.red() | (colour.green() << 8) | (colour.blue() << 16);
+}
+
+} // namespace
+
+TextBox::TextBox(QWidget *parent)
+    : QsciScintilla(parent)
+{
+    setUpAsPlainEditBox();
+    keepOnlyPlainEditKeys();
+    setBoxFont({"FixedSys", -19, 0, clWindowText});
+}
+
+void TextBox::setUpAsPlainEditBox()
+{
+    setUtf8(true);
+    setEolMode(EolWindows);
+    setEolVisibility(false);
+    SendScintilla(SCI_SETPASTECONVERTENDINGS, 1L);
+    setWrapMode(WrapNone);
+    setFolding(NoFoldStyle);
+    for (int margin = 0; margin < markerFreeMargins; ++margin)
+        setMarginWidth(margin, 0);
+    SendScintilla(SCI_SETMARGINLEFT, 0UL, 2L);
+    SendScintilla(SCI_SETMARGINRIGHT, 0UL, 2L);
+    setAutoIndent(false);
+    setIndentationsUseTabs(true);
+    setTabIndents(false);
+    setBackspaceUnindents(false);
+    setBraceMatching(NoBraceMatch);
+    setCaretLineVisible(false);
+    setScrollWidth(1);
+    setScrollWidthTracking(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    SendScintilla(SCI_HIDESELECTION, 1L);
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Sunken);
+
+    SendScintilla(SCI_INDICSETSTYLE, strikeOutIndicator, INDIC_STRIKE);
+    SendScintilla(SCI_INDICSETALPHA, strikeOutIndicator, 255L);
+    SendScintilla(SCI_SETINDICATORCURRENT, strikeOutIndicator);
+
+    connect(this, &QsciScintilla::textChanged, this, [this] {
+        if (!editingByUndo_)
+            lastEditWasUndo_ = false;
+    });
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int modification, const char *, int length, int, int, int, int, int, int) {
+                if ((modification & SC_MOD_INSERTTEXT) && (font_.style & fsStrikeOut))
+                    strikeOut(position, length);
+            });
+}
+
+void TextBox::setBoxFont(const BoxFont &font)
+{
+    const std::string previousName = font_.name;
+    font_ = font;
+    font_.name = font.name.empty() ? previousName : effectiveFaceName(font.name);
+    realiseFont();
+}
+
+void TextBox::realiseFont()
+{
+    const QFont screenFont = screenFontFor(font_, screenPixelsPerInch());
+    const QColor ink = font_.color.windowText ? palette().color(QPalette::WindowText)
+                                              : QColor::fromRgb(QRgb(font_.color.rgb));
+    const QByteArray face = screenFont.family().toUtf8();
+    SendScintilla(SCI_STYLESETFONT, STYLE_DEFAULT, face.constData());
+    SendScintilla(SCI_STYLESETSIZEFRACTIONAL, STYLE_DEFAULT, long(screenFont.pointSizeF() * int(SC_FONT_SIZE_MULTIPLIER)));
+    SendScintilla(SCI_STYLESETBOLD, STYLE_DEFAULT, long(screenFont.bold()));
+    SendScintilla(SCI_STYLESETITALIC, STYLE_DEFAULT, long(screenFont.italic()));
+    SendScintilla(SCI_STYLESETUNDERLINE, STYLE_DEFAULT, long(screenFont.underline()));
+    SendScintilla(SCI_STYLESETFORE, STYLE_DEFAULT, bgr(ink));
+    SendScintilla(SCI_STYLESETBACK, STYLE_DEFAULT, bgr(palette().color(QPalette::Base)));
+    SendScintilla(SCI_STYLECLEARALL);
+    SendScintilla(SCI_INDICSETFORE, strikeOutIndicator, bgr(ink));
+    SendScintilla(SCI_INDICATORCLEARRANGE, 0UL, long(byteLength()));
+    if (font_.style & fsStrikeOut)
+        strikeOut(0, byteLength());
+}
+
+void TextBox::strikeOut(qsizetype from, qsizetype length)
+{
+    SendScintilla(SCI_SETINDICATORCURRENT, strikeOutIndicator);
+    SendScintilla(SCI_INDICATORFILLRANGE, static_cast<unsigned long>(from), long(length));
+}
+
+void TextBox::keepOnlyPlainEditKeys()
+{
+    for (QsciCommand *command : standardCommands()->commands()) {
+        const bool kept = std::find(plainEditCommands.begin(), plainEditCommands.end(), command->command())
+                          != plainEditCommands.end();
+        if (!kept) {
+            command->setKey(0);
+            command->setAlternateKey(0);
+        }
+    }
+}
+
+std::string_view TextBox::bytesView() const
+{
+    auto *self = const_cast<TextBox *>(this);
+    const auto length = static_cast<std::size_t>(self->SendScintilla(SCI_GETLENGTH));
+    if (length == 0)
+        return {};
+    // The document's own storage: no copy and no conversion, so invalid bytes survive.
+    const auto *data = reinterpret_cast<const char *>(self->SendScintilla(SCI_GETCHARACTERPOINTER));
+    return {data, length};
+}
+
+std::string TextBox::bytes() const
+{
+    return std::string(bytesView());
+}
+
+qsizetype TextBox::byteLength() const
+{
+    return static_cast<qsizetype>(const_cast<TextBox *>(this)->SendScintilla(SCI_GETLENGTH));
+}
+
+void TextBox::checkCapacity(qsizetype length) const
+{
+    if (length > capacity_)
+        throw EInvalidOperation("文字列の大きさがメモの制限を越えました");
+}
+
+void TextBox::replaceAllBytes(std::string_view text)
+{
+    checkCapacity(static_cast<qsizetype>(text.size()));
+    SendScintilla(SCI_CLEARALL);
+    if (!text.empty())
+        SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.data());
+    resetViewToStart();
+}
+
+void TextBox::prependBytes(std::string_view prefix)
+{
+    checkCapacity(byteLength() + static_cast<qsizetype>(prefix.size()));
+    if (!prefix.empty()) {
+        SendScintilla(SCI_SETTARGETRANGE, 0UL, 0L);
+        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(prefix.size()), prefix.data());
+    }
+    resetViewToStart();
+}
+
+void TextBox::clearAll()
+{
+    SendScintilla(SCI_CLEARALL);
+    resetViewToStart();
+}
+
+void TextBox::resetViewToStart()
+{
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_GOTOPOS, 0UL);
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, 0UL);
+    SendScintilla(SCI_SETXOFFSET, 0UL);
+    lastEditWasUndo_ = false;
+}
+
+void TextBox::undoOnce()
+{
+    editingByUndo_ = true;
+    if (lastEditWasUndo_ && isRedoAvailable()) {
+        redo();
+        lastEditWasUndo_ = false;
+    } else if (isUndoAvailable()) {
+        undo();
+        lastEditWasUndo_ = true;
+    }
+    editingByUndo_ = false;
+}
+
+bool TextBox::isMenuShortcut(const QKeyEvent *e) const
+{
+    const QKeySequence pressed(e->keyCombination());
+    return std::any_of(menuShortcuts_.begin(), menuShortcuts_.end(),
+                       [&](const QKeySequence &shortcut) { return shortcut == pressed; });
+}
+
+bool TextBox::event(QEvent *e)
+{
+    // Qt offers a key to the focused widget before the window's shortcuts; QScintilla would
+    // claim Ctrl+C/V/X/Z/A and Shift+Del there. Declining lets the menu command run instead.
+    if (e->type() == QEvent::ShortcutOverride && isMenuShortcut(static_cast<QKeyEvent *>(e))) {
+        e->ignore();
+        return true;
+    }
+    return QsciScintilla::event(e);
+}
+
+void TextBox::keyPressEvent(QKeyEvent *e)
+{
+    // Tab and Shift+Tab insert a tab character in place of the selection, as in an edit box;
+    // QScintilla would indent or unindent the selected lines instead.
+    const bool tabKey = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab;
+    if (tabKey && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        replaceSelectedText(QStringLiteral("\t"));
+        e->accept();
+        return;
+    }
+    QsciScintilla::keyPressEvent(e);
+}
+
+void TextBox::focusInEvent(QFocusEvent *e)
+{
+    SendScintilla(SCI_HIDESELECTION, 0L);
+    QsciScintilla::focusInEvent(e);
+}
+
+void TextBox::focusOutEvent(QFocusEvent *e)
+{
+    // A menu or the context menu opening keeps the selection in view, as the box keeps the focus.
+    if (e->reason() != Qt::PopupFocusReason)
+        SendScintilla(SCI_HIDESELECTION, 1L);
+    QsciScintilla::focusOutEvent(e);
+}
+
+bool TextBox::focusNextPrevChild(bool)
+{
+    return false;
+}
+
+// Files dragged onto a box belong to the window, which loads them; they never become text.
+bool TextBox::canInsertFromMimeData(const QMimeData *source) const
+{
+    return !source->hasUrls() && QsciScintilla::canInsertFromMimeData(source);
+}
+
+void TextBox::dragEnterEvent(QDragEnterEvent *e)
+{
+    if (e->mimeData()->hasUrls()) {
+        e->ignore();
+        return;
+    }
+    QsciScintilla::dragEnterEvent(e);
+}
+
+void TextBox::dragMoveEvent(QDragMoveEvent *e)
+{
+    if (e->mimeData()->hasUrls()) {
+        e->ignore();
+        return;
+    }
+    QsciScintilla::dragMoveEvent(e);
+}
+
+void TextBox::dropEvent(QDropEvent *e)
+{
+    if (e->mimeData()->hasUrls()) {
+        e->ignore();
+        return;
+    }
+    QsciScintilla::dropEvent(e);
+}
+
+} // namespace tormel

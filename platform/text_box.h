@@ -1,0 +1,77 @@
+#pragma once
+// A plain multi-line edit box on top of QScintilla. The program always sees a box's text as
+// the exact bytes it holds (UTF-8 here, invalid bytes kept); the menu's shortcuts win over
+// the box's own key bindings; replacing the whole text empties the undo record.
+#include "platform/box_font.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QKeySequence>
+#include <QList>
+
+#include <string>
+#include <string_view>
+
+namespace tormel {
+
+class TextBox : public QsciScintilla {
+    Q_OBJECT
+public:
+    // What the box takes at most, in bytes; a larger text is refused.
+    static constexpr qsizetype defaultCapacity = qsizetype(1) << 30;
+
+    explicit TextBox(QWidget *parent = nullptr);
+
+    std::string bytes() const;
+    std::string_view bytesView() const;
+    qsizetype byteLength() const;
+
+    // Replaces the whole text with exactly these bytes: caret at the start, no selection,
+    // view at the top, undo record emptied. Throws EInvalidOperation above the capacity.
+    void replaceAllBytes(std::string_view text);
+    // The same visible result as replaceAllBytes(prefix + bytes()), at the cost of the prefix only.
+    void prependBytes(std::string_view prefix);
+    void clearAll();
+
+    void setCapacity(qsizetype bytes) { capacity_ = bytes; }
+    qsizetype capacity() const { return capacity_; }
+
+    // Keys that belong to the window's menu: the box declines them so the menu runs first.
+    void setMenuShortcuts(QList<QKeySequence> shortcuts) { menuShortcuts_ = std::move(shortcuts); }
+
+    // An empty name keeps the face; a long one takes effect as its first bytes.
+    void setBoxFont(const BoxFont &font);
+    const BoxFont &boxFont() const { return font_; }
+
+    // The edit box's own one-level undo: a second undo reverses the first.
+    void undoOnce();
+    bool lastEditWasUndo() const { return lastEditWasUndo_; }
+
+protected:
+    bool event(QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    bool focusNextPrevChild(bool next) override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dragMoveEvent(QDragMoveEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
+
+private:
+    void setUpAsPlainEditBox();
+    void keepOnlyPlainEditKeys();
+    void checkCapacity(qsizetype length) const;
+    void resetViewToStart();
+    bool isMenuShortcut(const QKeyEvent *e) const;
+    void realiseFont();
+    void strikeOut(qsizetype from, qsizetype length);
+
+    BoxFont font_;
+    qsizetype capacity_ = defaultCapacity;
+    QList<QKeySequence> menuShortcuts_;
+    bool lastEditWasUndo_ = false;
+    bool editingByUndo_ = false;
+};
+
+} // namespace tormel
