@@ -10,16 +10,19 @@ namespace tormel {
 
 void showErrorReport(const std::string &message);
 
+// Runs the handler; true when it finished, false when its failure was reported.
 template <typename Handler>
-void guarded(Handler &&handler)
+bool guarded(Handler &&handler)
 {
     try {
         std::forward<Handler>(handler)();
+        return true;
     } catch (const std::bad_alloc &) {
         showErrorReport("メモリが不足しています");
     } catch (const std::exception &failure) {
         showErrorReport(failure.what());
     }
+    return false;
 }
 
 } // namespace tormel

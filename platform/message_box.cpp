@@ -38,7 +38,9 @@ MessageAnswer showMessageBox(const MessageBoxRequest &request)
         return seam()(request);
 
     QMessageBox box(request.icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information,
-                    productTitle(), QString::fromUtf8(request.text.data(), qsizetype(request.text.size())),
+                    productTitle(),
+                    QString::fromUtf8(request.text.data(), qsizetype(request.text.size()))
+                        .replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
                     request.buttons == MessageButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No)
                                                              : QMessageBox::Ok,
                     QApplication::activeWindow());

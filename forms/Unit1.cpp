@@ -1,0 +1,502 @@
+#include "forms/Unit1.h"
+#include "ui_Unit1.h"
+
+#include "forms/Unit2.h"
+
+#include "core/companion_path.h"
+#include "core/errors.h"
+#include "core/font_size.h"
+#include "core/memory_entry.h"
+#include "core/size_text.h"
+#include "core/timestamp.h"
+#include "platform/access_keys.h"
+#include "platform/box_files.h"
+#include "platform/document_opener.h"
+#include "platform/error_report.h"
+#include "platform/message_box.h"
+#include "platform/product.h"
+#include "platform/program_files.h"
+#include "platform/regional_settings_reader.h"
+#include "platform/shutdown_signals.h"
+#include "platform/splitter_bar.h"
+#include "platform/stacked_boxes.h"
+#include "platform/text_box.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QSessionManager>
+#include <QTimer>
+#include <QUrl>
+
+#include <filesystem>
+
+using namespace tormel;
+
+TfrmMain *frmMain = nullptr;
+
+namespace {
+
+const char *const textFileFilter = "テキストファイル(*.txt)|*.txt|すべてのファイル(*.*)|*.*";
+const char *const memoryFileMessage =
+    "tormel.tmt にアクセスできません。\r\n作成不能デバイス上か、読み取り専用になっています。\r\n";
+const char *const settingsFileMessage =
+    "tormel.ini にアクセスできません。\r\n作成不能デバイス上か、読み取り専用になっています。\r\n";
+const char *const memoryFallbackName = "tormel.tmt";
+const char *const settingsFallbackName = "tormel.ini";
+const char *const troubleDocument = "err.txt";
+const char *const helpDocument = "Readme.txt";
+
+// The window's own font is plain: its style is what the settings file's styles default to.
+constexpr std::uint8_t windowFontStyle = 0;
+constexpr int resetFontSize = 14;
+
+std::string memoryFilePath()
+{
+    return companionPath(programFilePath(), ".tmt");
+}
+
+std::string settingsFilePath()
+{
+    return companionPath(programFilePath(), ".ini");
+}
+
+BoxFont boxFontFrom(const std::string &name, std::int32_t size, std::uint8_t style, Color color)
+{
+    return {name, pixelHeightFromSize(size, screenPixelsPerInch()), style, color};
+}
+
+std::int32_t sizeOf(const BoxFont &font)
+{
+    return sizeFromPixelHeight(font.pixelHeight, screenPixelsPerInch());
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget *parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>()),
+      OD1(this, FileDialogKind::Open, textFileFilter, ".txt"),
+      SD1(this, FileDialogKind::Save, textFileFilter, ".txt"),
+      FD1(this)
+{
+    frmMain = this;
+    ui->setupUi(this);
+    buildBoxes();
+    buildMenus();
+    bindEvents();
+    armTimer();
+    guarded([this] { FormCreate(); });
+}
+
+TfrmMain::~TfrmMain()
+{
+    if (frmMain == this)
+        frmMain = nullptr;
+}
+
+void TfrmMain::buildBoxes()
+{
+    Memo1 = ui->Memo1;
+    Splitter1 = ui->Splitter1;
+    Memo2 = ui->Memo2;
+    boxes_ = new StackedBoxes(ui->centralWidget, Memo1, Splitter1, Memo2, StackedBoxes::Limits{});
+    regional_ = regionalSettingsFrom(QLocale::system());
+    setWindowIcon(QIcon(QStringLiteral(":/icons/tormel.svg")));
+    Memo1->setFocus();
+}
+
+void TfrmMain::buildMenus()
+{
+    makeAccessKeysDistinct(ui->MainMenu1->actions());
+    // Every key that is a menu shortcut runs the menu command, whichever box has the focus.
+    QList<QKeySequence> shortcuts;
+    for (const QAction *item : findChildren<QAction *>()) {
+        if (!item->shortcut().isEmpty())
+            shortcuts << item->shortcut();
+    }
+    Memo1->setMenuShortcuts(shortcuts);
+    Memo2->setMenuShortcuts(shortcuts);
+}
+
+void TfrmMain::bindClick(QAction *item, void (TfrmMain::*handler)())
+{
+    connect(item, &QAction::triggered, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+}
+
+void TfrmMain::bindEvents()
+{
+    bindClick(ui->O1, &TfrmMain::O1Click);
+    bindClick(ui->S1, &TfrmMain::S1Click);
+    bindClick(ui->X1, &TfrmMain::X1Click);
+    bindClick(ui->U1, &TfrmMain::U1Click);
+    bindClick(ui->T1, &TfrmMain::T1Click);
+    bindClick(ui->C1, &TfrmMain::C1Click);
+    bindClick(ui->P1, &TfrmMain::P1Click);
+    bindClick(ui->A1, &TfrmMain::A1Click);
+    bindClick(ui->A3, &TfrmMain::A3Click);
+    bindClick(ui->C3, &TfrmMain::C3Click);
+    bindClick(ui->M3, &TfrmMain::M3Click);
+    bindClick(ui->I1, &TfrmMain::I1Click);
+    bindClick(ui->M1, &TfrmMain::M1Click);
+    bindClick(ui->D2, &TfrmMain::D2Click);
+    bindClick(ui->I3, &TfrmMain::I3Click);
+    bindClick(ui->M2, &TfrmMain::M2Click);
+    bindClick(ui->D3, &TfrmMain::D3Click);
+    bindClick(ui->I2, &TfrmMain::I2Click);
+    bindClick(ui->A2, &TfrmMain::A2Click);
+
+    // The session ending asks for the shutdown sequence directly; a failure holds it back.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+        if (!guarded([this] { FormCloseQuery(); }))
+            manager.cancel();
+    });
+    onShutdownSignal(this, [this] { requestShutdown(); });
+}
+
+void TfrmMain::armTimer()
+{
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(5000);
+    connect(Timer1, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
+    Timer1->start();
+}
+
+// --- Start-up and shutdown ---------------------------------------------------------------
+
+void TfrmMain::FormCreate()
+{
+    setAcceptDrops(true);
+    applySettings(ReadWindowSettings(settingsFilePath(), windowFontStyle));
+    const std::string memoryPath = memoryFilePath();
+    loadMemoryFile(memoryPath);
+    setWindowTitle(productTitle() + QStringLiteral("  [SIZE: ") + QString::fromStdString(sizeText(memoryPath))
+                   + QStringLiteral("KB]"));
+    if (const auto file = firstCommandLineArgument()) {
+        A3Click();
+        loadIntoInputBox(*file);
+    }
+}
+
+void TfrmMain::Timer1Timer()
+{
+    setWindowTitle(productTitle());
+    Timer1->stop();
+}
+
+void TfrmMain::FormCloseQuery()
+{
+    A3Click();
+    const std::string memoryPath = memoryFilePath();
+    keepUnloadedMemoryFile(memoryPath);
+    try {
+        saveMemoryBox(memoryPath);
+    } catch (const EFCreateError &) {
+        showMessageBox({memoryFileMessage, MessageIcon::Error, MessageButtons::Ok, MessageAnswer::Ok});
+        openDocument(troubleDocument);
+        saveMemoryBox(memoryFallbackName);
+        return;
+    }
+    const WindowSettings settings = captureSettings();
+    try {
+        WriteWindowSettings(settingsFilePath(), settings);
+    } catch (const EIniFileException &) {
+        showMessageBox({settingsFileMessage, MessageIcon::Error, MessageButtons::Ok, MessageAnswer::Ok});
+        WriteWindowSettings(settingsFallbackName, settings);
+        openDocument(troubleDocument);
+    }
+}
+
+void TfrmMain::loadMemoryFile(const std::string &path)
+{
+    try {
+        memoryFileIncomplete_ = loadFileIntoBox(*Memo2, path).cutAtNul;
+    } catch (const Exception &) {
+        std::error_code error;
+        memoryFileIncomplete_ = std::filesystem::exists(std::filesystem::symlink_status(path, error));
+        throw;
+    }
+}
+
+// A memory file the box does not hold in full is moved aside before the box is saved in
+// its place, so the close never cuts the journal short.
+void TfrmMain::keepUnloadedMemoryFile(const std::string &memoryPath)
+{
+    std::error_code error;
+    if (!memoryFileIncomplete_ || !std::filesystem::exists(std::filesystem::symlink_status(memoryPath, error))) {
+        memoryFileIncomplete_ = false;
+        return;
+    }
+    const std::string stamp =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
+    std::string kept = memoryPath + "." + stamp + ".bak";
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(kept, error)); ++n)
+        kept = memoryPath + "." + stamp + "-" + std::to_string(n) + ".bak";
+    std::filesystem::rename(memoryPath, kept, error);
+    if (error)
+        throw EFCreateError("ファイル \"" + kept + "\". " + systemReason(error.value()) + " を作成できません");
+    memoryFileIncomplete_ = false;
+    showMessageBox({"起動時に読み込めなかった記憶ファイルを、次の名前で残しました。\r\n" + kept,
+                    MessageIcon::Information, MessageButtons::Ok, MessageAnswer::Ok});
+}
+
+void TfrmMain::saveMemoryBox(const std::string &path)
+{
+    saveBoxToFile(*Memo2, path);
+}
+
+void TfrmMain::loadIntoInputBox(const std::string &path)
+{
+    loadFileIntoBox(*Memo1, path);
+}
+
+void TfrmMain::applySettings(const WindowSettings &settings)
+{
+    move(settings.Left, settings.Top);
+    resize(settings.Width, settings.Height);
+    boxes_->setUpperHeight(settings.InputBoxHeight);
+    Memo1->setBoxFont(boxFontFrom(settings.Font1.Name, settings.Font1.Size, settings.Font1.Style, Memo1->boxFont().color));
+    Memo2->setBoxFont(boxFontFrom(settings.Font2.Name, settings.Font2.Size, settings.Font2.Style, Memo2->boxFont().color));
+}
+
+WindowSettings TfrmMain::captureSettings() const
+{
+    const QRect bounds = isMinimized() && shownBounds_.isValid() ? shownBounds_ : QRect(pos(), size());
+    WindowSettings settings;
+    settings.Top = bounds.top();
+    settings.Left = bounds.left();
+    settings.Width = bounds.width();
+    settings.Height = bounds.height();
+    settings.InputBoxHeight = boxes_->upperHeight();
+    const BoxFont &font1 = Memo1->boxFont();
+    const BoxFont &font2 = Memo2->boxFont();
+    settings.Font1 = {font1.name, sizeOf(font1), font1.style, font1.color};
+    settings.Font2 = {font2.name, sizeOf(font2), font2.style, font2.color};
+    return settings;
+}
+
+void TfrmMain::rememberShownBounds()
+{
+    if (!isMinimized())
+        shownBounds_ = QRect(pos(), size());
+}
+
+void TfrmMain::requestShutdown()
+{
+    close();
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    // A close request while the shutdown sequence waits in one of its message boxes.
+    if (inCloseQuery_) {
+        event->ignore();
+        return;
+    }
+    inCloseQuery_ = true;
+    const bool closing = guarded([this] { FormCloseQuery(); });
+    inCloseQuery_ = false;
+    closing ? event->accept() : event->ignore();
+}
+
+void TfrmMain::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LocaleChange)
+        regional_ = regionalSettingsFrom(QLocale::system());
+    if (event->type() == QEvent::WindowStateChange)
+        rememberShownBounds();
+    QMainWindow::changeEvent(event);
+}
+
+void TfrmMain::moveEvent(QMoveEvent *event)
+{
+    rememberShownBounds();
+    QMainWindow::moveEvent(event);
+}
+
+void TfrmMain::resizeEvent(QResizeEvent *event)
+{
+    rememberShownBounds();
+    QMainWindow::resizeEvent(event);
+}
+
+// --- Files ---------------------------------------------------------------------------------
+
+void TfrmMain::O1Click()
+{
+    A3Click();
+    OD1.Title = "テキストファイルを開く";
+    if (!OD1.Execute())
+        return;
+    loadIntoInputBox(OD1.FileName);
+}
+
+void TfrmMain::S1Click()
+{
+    A3Click();
+    SD1.Title = "テキストに書き出す";
+    if (!SD1.Execute())
+        return;
+    saveMemoryBox(SD1.FileName);
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.constFirst().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    const std::string first = urls.constFirst().toLocalFile().toStdString();
+    guarded([this, &first] { WMDropFiles(first); });
+}
+
+void TfrmMain::WMDropFiles(const std::string &firstFile)
+{
+    A3Click();
+    loadIntoInputBox(firstFile);
+}
+
+// --- Memory entries ------------------------------------------------------------------------
+
+void TfrmMain::A3Click()
+{
+    const std::string_view input = Memo1->bytesView();
+    if (input.empty())
+        return;
+    const std::string entry = memoryEntry(input, formatTimestamp(clock_(), regional_));
+    // Inserting the entry costs what the entry costs, whatever the memory box holds; when
+    // the box cannot take it, this throws before the input box is touched.
+    Memo2->prependBytes(entry);
+    Memo1->clearAll();
+}
+
+void TfrmMain::C3Click()
+{
+    Memo1->clearAll();
+}
+
+void TfrmMain::M3Click()
+{
+    const MessageAnswer answer = showMessageBox({"記憶ボックスをクリアしますか？\r\n（「元に戻す」は使用できません。）",
+                                                 MessageIcon::Information, MessageButtons::YesNo, MessageAnswer::No});
+    if (answer == MessageAnswer::Yes)
+        Memo2->clearAll();
+}
+
+// --- Window commands -----------------------------------------------------------------------
+
+void TfrmMain::X1Click()
+{
+    close();
+}
+
+void TfrmMain::I2Click()
+{
+    openDocument(helpDocument);
+}
+
+void TfrmMain::A2Click()
+{
+    frmAbout->ShowModal(this);
+}
+
+// --- Edit commands -------------------------------------------------------------------------
+
+template <typename Operation>
+void TfrmMain::onFocusedBox(Operation operation)
+{
+    if (Memo1->hasFocus())
+        operation(*Memo1);
+    if (Memo2->hasFocus())
+        operation(*Memo2);
+}
+
+void TfrmMain::U1Click()
+{
+    onFocusedBox([](TextBox &box) { box.undoOnce(); });
+}
+
+void TfrmMain::T1Click()
+{
+    onFocusedBox([](TextBox &box) { box.cut(); });
+}
+
+void TfrmMain::C1Click()
+{
+    onFocusedBox([](TextBox &box) { box.copy(); });
+}
+
+void TfrmMain::P1Click()
+{
+    onFocusedBox([](TextBox &box) { box.paste(); });
+}
+
+void TfrmMain::A1Click()
+{
+    onFocusedBox([](TextBox &box) { box.selectAll(); });
+}
+
+// --- Font commands -------------------------------------------------------------------------
+
+// Sizes travel between the chooser and a box as whole points, never as pixel heights.
+void TfrmMain::chooseFontFor(TextBox *box)
+{
+    const BoxFont &current = box->boxFont();
+    ChooserFont &chooser = FD1.font();
+    chooser.face = current.name;
+    chooser.pixelHeight = pixelHeightFromSize(sizeOf(current), screenPixelsPerInch());
+    chooser.style = current.style;
+    chooser.color = current.color;
+    if (!FD1.execute())
+        return;
+    box->setBoxFont(boxFontFrom(FD1.font().face, sizeFromPixelHeight(FD1.font().pixelHeight, screenPixelsPerInch()),
+                                FD1.font().style, FD1.font().color));
+}
+
+void TfrmMain::resetFontOf(TextBox *box)
+{
+    box->setBoxFont(boxFontFrom("FixedSys", resetFontSize, 0, clBlack));
+}
+
+void TfrmMain::I1Click()
+{
+    chooseFontFor(Memo1);
+}
+
+void TfrmMain::M1Click()
+{
+    chooseFontFor(Memo2);
+}
+
+void TfrmMain::D2Click()
+{
+    if (!FD1.execute())
+        return;
+    const ChooserFont &chosen = FD1.font();
+    const std::int32_t size = sizeFromPixelHeight(chosen.pixelHeight, screenPixelsPerInch());
+    Memo1->setBoxFont(boxFontFrom(chosen.face, size, chosen.style, chosen.color));
+    Memo2->setBoxFont(boxFontFrom(chosen.face, size, chosen.style, chosen.color));
+}
+
+void TfrmMain::I3Click()
+{
+    resetFontOf(Memo1);
+}
+
+void TfrmMain::M2Click()
+{
+    resetFontOf(Memo2);
+}
+
+void TfrmMain::D3Click()
+{
+    resetFontOf(Memo1);
+    resetFontOf(Memo2);
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The main window: the input box above, the memory box below, the menus, and the handlers
+// of every command, the start-up (FormCreate) and the shutdown (FormCloseQuery). Handlers
+// stay thin: the rules live in core, the widgets in platform.
+#include "core/local_date_time.h"
+#include "core/regional_settings.h"
+#include "core/window_settings.h"
+#include "platform/file_dialog.h"
+#include "platform/font_chooser.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QTimer;
+
+namespace Ui {
+class TfrmMain;
+}
+
+namespace tormel {
+class TextBox;
+class SplitterBar;
+class StackedBoxes;
+} // namespace tormel
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    // Handlers. A handler that fails throws; the binding shows the error report.
+    void FormCloseQuery();
+    void O1Click();
+    void A1Click();
+    void U1Click();
+    void T1Click();
+    void C1Click();
+    void P1Click();
+    void A3Click();
+    void C3Click();
+    void I1Click();
+    void M1Click();
+    void I3Click();
+    void M2Click();
+    void D2Click();
+    void D3Click();
+    void S1Click();
+    void M3Click();
+    void FormCreate();
+    void A2Click();
+    void I2Click();
+    void Timer1Timer();
+    void X1Click();
+    void WMDropFiles(const std::string &firstFile);
+
+    // Seams for tests: the clock of the timestamps.
+    void setClock(std::function<tormel::LocalDateTime()> clock) { clock_ = std::move(clock); }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildBoxes();
+    void buildMenus();
+    void bindEvents();
+    void armTimer();
+
+    void bindClick(QAction *item, void (TfrmMain::*handler)());
+    void applySettings(const tormel::WindowSettings &settings);
+    tormel::WindowSettings captureSettings() const;
+    void loadMemoryFile(const std::string &path);
+    void saveMemoryBox(const std::string &path);
+    void keepUnloadedMemoryFile(const std::string &memoryPath);
+    void loadIntoInputBox(const std::string &path);
+    template <typename Operation>
+    void onFocusedBox(Operation operation);
+    void chooseFontFor(tormel::TextBox *box);
+    void resetFontOf(tormel::TextBox *box);
+    void rememberShownBounds();
+    void requestShutdown();
+
+    std::unique_ptr<Ui::TfrmMain> ui;
+    tormel::TextBox *Memo1 = nullptr;
+    tormel::SplitterBar *Splitter1 = nullptr;
+    tormel::TextBox *Memo2 = nullptr;
+    tormel::StackedBoxes *boxes_ = nullptr;
+    QTimer *Timer1 = nullptr;
+    tormel::FileDialog OD1;
+    tormel::FileDialog SD1;
+    tormel::FontChooser FD1;
+
+    tormel::RegionalSettings regional_;
+    std::function<tormel::LocalDateTime()> clock_ = tormel::currentLocalDateTime;
+    QRect shownBounds_;
+    // Set when the memory file exists but the box does not hold all of it: the close must
+    // not put the box's text alone in its place.
+    bool memoryFileIncomplete_ = false;
+    bool inCloseQuery_ = false;
+};
+
+// Set before the window's own construction runs, so code run during FormCreate can use it.
+extern TfrmMain *frmMain;

@@ -1,0 +1,19 @@
+#pragma once
+// A box's whole text to and from a file: the text-file rules of core on a TextBox.
+#include <string>
+
+namespace tormel {
+
+class TextBox;
+
+struct BoxLoad {
+    bool replaced = false;     // false: the file held the box's text already; the box was not touched
+    bool cutAtNul = false;     // the file holds more than the box took
+};
+
+// Throws EFOpenError when the file cannot be read, EInvalidOperation when the box cannot take it.
+BoxLoad loadFileIntoBox(TextBox &box, const std::string &path);
+// Throws EFCreateError or EWriteError; a failed save leaves the file as it was.
+void saveBoxToFile(const TextBox &box, const std::string &path);
+
+} // namespace tormel
