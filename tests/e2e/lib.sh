@@ -25,7 +25,6 @@ export QT_ACCESSIBILITY=0 NO_AT_BRIDGE=1
 e2e_tmp="$(mktemp -d /tmp/tormel-e2e.XXXXXX)"
 chmod 755 "$e2e_tmp" # an unprivileged copy must reach its own folder inside
 e2e_pids=()           # everything started here, ended in reverse order on exit
-e2e_folder_count=0
 
 e2e_cleanup() {
   local status=$? pid deadline=$((SECONDS + 5))
@@ -91,9 +90,9 @@ window_manager_running() {
 # With "nobody" the folder belongs to the unprivileged user.
 new_program_folder() {
   local owner="${1:-}" dir
-  e2e_folder_count=$((e2e_folder_count + 1))
-  dir="$e2e_tmp/program$e2e_folder_count"
-  mkdir -p "$dir/app" "$dir/home"
+  dir="$(mktemp -d "$e2e_tmp/program.XXXXXX")"
+  chmod 755 "$dir"
+  mkdir "$dir/app" "$dir/home"
   cp "$TORMEL_EXE" "$dir/app/tormel"
   if [ "$owner" = nobody ]; then
     chown -R "$NOBODY:$NOBODY" "$dir"
@@ -168,7 +167,7 @@ wait_exit() {
   local pid="$1"
   wait_until "process $pid to end" not running "$pid"
   EXIT_STATUS=0
-  wait "$pid" || EXIT_STATUS=$?
+  wait "$pid" 2>/dev/null || EXIT_STATUS=$?
 }
 
 # Prints the ids of the visible windows of a process whose title starts with the product
@@ -176,10 +175,14 @@ wait_exit() {
 windows_of() {
   local pid="$1" type="$2" id
   for id in $(xdotool search --all --onlyvisible --pid "$pid" --name "$TITLE_PATTERN" 2>/dev/null); do
-    if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q "_NET_WM_WINDOW_TYPE_$type"; then
-      echo "$id"
-    fi
+    [ "$(window_type "$id")" != "$type" ] || echo "$id"
   done
+}
+
+# The window's type as the window manager reads it: the first of its listed types (a
+# dialog also lists NORMAL, as the fallback for window managers that know no dialogs).
+window_type() {
+  xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | sed -n 's/.*= _NET_WM_WINDOW_TYPE_\([A-Z_]*\).*/\1/p'
 }
 
 # Waits until the process shows such a window; sets WINDOW to its id.
