@@ -1,0 +1,22 @@
+#pragma once
+#include "core/code_page.h"
+
+#include <string>
+#include <string_view>
+
+namespace tormel {
+
+// The file's bytes, all of them, unchanged. Throws EFOpenError when it cannot be read
+// (missing, a folder, no access).
+std::string readWholeFile(const std::string &path);
+
+// A text file as a box takes it: its bytes with every line break made CR LF.
+std::string loadTextFile(const std::string &path, const CodePage &codePage);
+
+// Writes a box's text, byte for byte, in the file's place (see writeFileAtomically).
+void saveTextFile(const std::string &path, std::string_view bytes);
+
+// The part of a text that a box takes: a box's text ends at its first NUL byte.
+std::string_view textBeforeFirstNul(std::string_view text);
+
+} // namespace tormel

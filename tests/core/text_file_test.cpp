@@ -1,0 +1,150 @@
+#include "core/text_file.h"
+
+#include "file_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tormel {
+namespace {
+
+using namespace std::string_literals;
+using test::ScratchFolder;
+
+std::string everyByteValue()
+{
+    std::string bytes;
+    for (int round = 0; round < 400; ++round)
+        for (int value = 0; value < 256; ++value)
+            bytes += static_cast<char>(value == '\r' || value == '\n' ? 'x' : value);
+    return bytes;
+}
+
+struct RoundTripCase {
+    const char *name;
+    std::string bytes;
+};
+
+class TextRoundTripTest : public ::testing::TestWithParam<RoundTripCase> {};
+
+// Texts whose line breaks are all CR LF come back byte for byte, also over a longer file.
+TEST_P(TextRoundTripTest, SavedTextLoadsBackUnchanged)
+{
+    ScratchFolder folder;
+    const std::string path = folder.path("memo.tmt");
+    test::putFileBytes(path, std::string(300000, 'o'));
+
+    saveTextFile(path, GetParam().bytes);
+
+    EXPECT_EQ(test::fileBytes(path), GetParam().bytes);
+    EXPECT_EQ(readWholeFile(path), GetParam().bytes);
+    EXPECT_EQ(loadTextFile(path, utf8CodePage()), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TextRoundTripTest,
+    ::testing::Values(RoundTripCase{"Empty", ""},
+                      RoundTripCase{"EndsWithLineBreak", "[2004/05/17]\r\nnote\r\n\r\n"},
+                      RoundTripCase{"NoLineBreakAtEnd", "one\r\ntwo"},
+                      RoundTripCase{"InvalidUtf8", "\xff\xfe\x80\xc3(\xed\xa0\x80\r\n"},
+                      RoundTripCase{"ShiftJis", "\x83\x81\x83\x82\r\n\x95\x5c"},
+                      RoundTripCase{"NulBytesKept", "before\0after\r\n\0"s},
+                      RoundTripCase{"LargerThanOneRead", everyByteValue()}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(LoadTextFileTest, MakesLineBreaksCrLfInTheCodePage)
+{
+    ScratchFolder folder;
+    const std::string path = folder.path("notes.txt");
+    test::putFileBytes(path, "a\nb\r\x82\n");
+
+    EXPECT_EQ(loadTextFile(path, shiftJisCodePage()), "a\r\nb\r\n\x82\n");
+    EXPECT_EQ(loadTextFile(path, utf8CodePage()), "a\r\nb\r\n\x82\r\n");
+    EXPECT_EQ(test::fileBytes(path), "a\nb\r\x82\n");
+}
+
+struct OpenFailureCase {
+    const char *name;
+    std::string (*layOut)(ScratchFolder &);
+    bool unprivileged;
+    const char *reason;
+};
+
+class OpenFailureTest : public ::testing::TestWithParam<OpenFailureCase> {};
+
+TEST_P(OpenFailureTest, ReportsTheFullPathAndTheReason)
+{
+    const OpenFailureCase &c = GetParam();
+    ScratchFolder folder;
+    const std::string path = c.layOut(folder);
+
+    const auto outcome =
+        test::outcomeInChild([&] { readWholeFile(path); }, c.unprivileged);
+    if (!outcome)
+        GTEST_SKIP() << "running as root and cannot become an unprivileged user";
+
+    EXPECT_EQ(*outcome, "EFOpenError: ファイル \"" + path + "\". " + c.reason + " は開けません");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OpenFailureTest,
+    ::testing::Values(
+        OpenFailureCase{"Missing", [](ScratchFolder &f) { return f.path("memo.tmt"); }, false,
+                        "No such file or directory"},
+        OpenFailureCase{"Folder",
+                        [](ScratchFolder &f) {
+                            std::filesystem::create_directory(f.path("memo.tmt"));
+                            return f.path("memo.tmt");
+                        },
+                        false, "Is a directory"},
+        OpenFailureCase{"NoAccess",
+                        [](ScratchFolder &f) {
+                            test::putFileBytes(f.path("memo.tmt"), "secret");
+                            test::handToUnprivilegedUser(f.path("memo.tmt"));
+                            ::chmod(f.path("memo.tmt").c_str(), 0000);
+                            return f.path("memo.tmt");
+                        },
+                        true, "Permission denied"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(OpenFailureMessageTest, NamesARelativeFileByItsFullPath)
+{
+    ScratchFolder folder;
+    const auto outcome = test::outcomeInChild(
+        [&] {
+            if (::chdir(folder.root().c_str()) != 0)
+                throw std::runtime_error("cannot enter the scratch folder");
+            loadTextFile("./notes.txt", systemCodePage());
+        },
+        false);
+    EXPECT_EQ(*outcome, "EFOpenError: ファイル \"" + folder.path("notes.txt")
+                            + "\". No such file or directory は開けません");
+}
+
+struct NulCase {
+    const char *name;
+    std::string text;
+    std::string expected;
+};
+
+class TextBeforeFirstNulTest : public ::testing::TestWithParam<NulCase> {};
+
+TEST_P(TextBeforeFirstNulTest, EndsAtTheFirstNul)
+{
+    EXPECT_EQ(textBeforeFirstNul(GetParam().text), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TextBeforeFirstNulTest,
+    ::testing::Values(NulCase{"Empty", "", ""}, NulCase{"NoNul", "a\r\nb", "a\r\nb"},
+                      NulCase{"NulInside", "ab\0cd\0e"s, "ab"},
+                      NulCase{"NulFirst", "\0abc"s, ""}, NulCase{"NulLast", "abc\0"s, "abc"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace tormel
