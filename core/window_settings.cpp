@@ -1,0 +1,83 @@
+#include "core/window_settings.h"
+
+#include "core/errors.h"
+#include "core/ini_integer.h"
+#include "core/profile_file.h"
+#include "core/profile_path.h"
+
+#include <array>
+#include <string_view>
+#include <variant>
+
+namespace tormel {
+namespace {
+
+// The member a key sets; its type says how the value is read and written
+// (an integer, a face name, or a style byte).
+using Member = std::variant<std::int32_t *, std::string *, std::uint8_t *>;
+
+struct SettingsKey {
+    std::string_view section;
+    std::string_view key;
+    Member (*member)(WindowSettings &);
+    std::string_view defaultText;  // what the reader returns for a missing key
+    std::int32_t defaultInteger;   // integer keys; a style defaults to the caller's style
+};
+
+// In the order the keys are read, applied and written.
+constexpr std::array<SettingsKey, 11> settingsKeys{{
+    {"MainWindow", "Top", [](WindowSettings &s) -> Member { return &s.Top; }, "", 0},
+    {"MainWindow", "Left", [](WindowSettings &s) -> Member { return &s.Left; }, "", 0},
+    {"MainWindow", "Width", [](WindowSettings &s) -> Member { return &s.Width; }, "", 300},
+    {"MainWindow", "Height", [](WindowSettings &s) -> Member { return &s.Height; }, "", 287},
+    {"InputBox", "Height", [](WindowSettings &s) -> Member { return &s.InputBoxHeight; }, "", 61},
+    {"Font1", "Name", [](WindowSettings &s) -> Member { return &s.Font1.Name; }, "FixedSys", 0},
+    {"Font1", "Size", [](WindowSettings &s) -> Member { return &s.Font1.Size; }, "", 14},
+    {"Font1", "Style", [](WindowSettings &s) -> Member { return &s.Font1.Style; }, "", 0},
+    {"Font2", "Name", [](WindowSettings &s) -> Member { return &s.Font2.Name; }, "FixedSys", 0},
+    {"Font2", "Size", [](WindowSettings &s) -> Member { return &s.Font2.Size; }, "", 14},
+    {"Font2", "Style", [](WindowSettings &s) -> Member { return &s.Font2.Style; }, "", 0},
+}};
+
+template <class... Handlers> struct Overloaded : Handlers... {
+    using Handlers::operator()...;
+};
+
+} // namespace
+
+WindowSettings ReadWindowSettings(const std::string &path, std::uint8_t defaultStyle)
+{
+    const std::string file = resolveProfilePath(path);
+    WindowSettings settings;
+    for (const SettingsKey &entry : settingsKeys) {
+        const std::string text = readProfileString(file, entry.section, entry.key, entry.defaultText);
+        std::visit(Overloaded{
+                       [&](std::int32_t *value) { *value = readIniInteger(text, entry.defaultInteger); },
+                       [&](std::string *name) { *name = text; },
+                       // Only the low eight bits count: 256 is plain, -1 is every bit.
+                       [&](std::uint8_t *style) {
+                           *style = static_cast<std::uint8_t>(readIniInteger(text, defaultStyle) & 0xFF);
+                       },
+                   },
+                   entry.member(settings));
+    }
+    return settings;
+}
+
+void WriteWindowSettings(const std::string &path, const WindowSettings &settings)
+{
+    const std::string file = resolveProfilePathForWriting(path);
+    WindowSettings values = settings;
+    for (const SettingsKey &entry : settingsKeys) {
+        const std::string text = std::visit(Overloaded{
+                                                [](std::int32_t *value) { return writeIniInteger(*value); },
+                                                [](std::string *name) { return *name; },
+                                                [](std::uint8_t *style) { return writeIniInteger(*style); },
+                                            },
+                                            entry.member(values));
+        if (!writeProfileString(file, entry.section, entry.key, text))
+            throw EIniFileException(path + " に書き込めません");
+    }
+}
+
+} // namespace tormel
