@@ -12,18 +12,33 @@ E2E_TIMEOUT="${E2E_TIMEOUT:-20}"
 readonly TITLE_PATTERN='^トルメリ'
 readonly NOBODY=65534
 
+e2e_tmp="$(mktemp -d /tmp/tormel-e2e.XXXXXX)"
+chmod 755 "$e2e_tmp" # an unprivileged copy must reach its own folder inside
+
+# The program speaks Japanese, so it runs in a Japanese locale: the system's, or one
+# built for this run from the system's locale sources; C.UTF-8 only when neither exists.
+# TIMESTAMP_PATTERN matches a memory entry's timestamp in the locale chosen (its short
+# date, then optionally a blank and the time).
+readonly TIME_PATTERN='( [0-9]{1,2}:[0-9]{2}:[0-9]{2})?'
 if locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
   export LANG=ja_JP.UTF-8
+elif mkdir "$e2e_tmp/locale" &&
+  { localedef -i ja_JP -f UTF-8 "$e2e_tmp/locale/ja_JP.UTF-8" >/dev/null 2>&1 ||
+    [ -f "$e2e_tmp/locale/ja_JP.UTF-8/LC_CTYPE" ]; }; then
+  export LOCPATH="$e2e_tmp/locale" LANG=ja_JP.UTF-8
 else
   export LANG=C.UTF-8
 fi
 unset LC_ALL LANGUAGE
+# shellcheck disable=SC2034 # for the test scripts
+if [ "$LANG" = ja_JP.UTF-8 ]; then
+  readonly TIMESTAMP_PATTERN="[0-9]{4}/[0-9]{2}/[0-9]{2}$TIME_PATTERN"
+else
+  readonly TIMESTAMP_PATTERN="[0-9]{1,2} [A-Z][a-z]{2} [0-9]{4}$TIME_PATTERN"
+fi
 export QT_QPA_PLATFORM=xcb
 # No session bus, no accessibility bridge: they only slow the start and print noise.
 export QT_ACCESSIBILITY=0 NO_AT_BRIDGE=1
-
-e2e_tmp="$(mktemp -d /tmp/tormel-e2e.XXXXXX)"
-chmod 755 "$e2e_tmp" # an unprivileged copy must reach its own folder inside
 e2e_pids=()           # everything started here, ended in reverse order on exit
 
 e2e_cleanup() {
@@ -79,7 +94,7 @@ start_display() {
   openbox --sm-disable >"$e2e_tmp/openbox.log" 2>&1 &
   e2e_pids+=($!)
   wait_until "openbox to manage the screen" window_manager_running
-  log "display $DISPLAY ready"
+  log "display $DISPLAY ready, locale $LANG"
 }
 
 window_manager_running() {

@@ -4,7 +4,7 @@
 # behind, and another user's copy is not held back.
 source "$(dirname "$0")/lib.sh"
 
-readonly ENTRY_PATTERN=$'^\\[[0-9]{4}/[0-9]{2}/[0-9]{2}( [0-9]{1,2}:[0-9]{2}:[0-9]{2})?\\]\r\nhello\r\n\r\n$'
+readonly ENTRY_PATTERN="^\\[$TIMESTAMP_PATTERN\\]"$'\r\nhello\r\n\r\n$'
 
 # The memory file must hold exactly one entry for "hello", byte for byte.
 check_memory_file() {
