@@ -60,6 +60,9 @@ trap 'exit 130' INT TERM HUP
 
 fail() {
   echo "FAIL: $*" >&2
+  if [ -s "${E2E_FAIL_LOG:-}" ]; then
+    cat "$E2E_FAIL_LOG" >&2
+  fi
   screenshot failure 2>/dev/null || true
   exit 1
 }
@@ -82,7 +85,9 @@ wait_until() {
 start_display() {
   local number_file="$e2e_tmp/display"
   : >"$number_file"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >"$e2e_tmp/xvfb.log" 2>&1 &
+  # -noreset: a server that resets when its last client leaves refuses the next one
+  # for a moment (between the readiness probe and openbox, for one).
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$number_file" >"$e2e_tmp/xvfb.log" 2>&1 &
   e2e_pids+=($!)
   local xvfb=$!
   wait_until "Xvfb to pick a display" grep -q '[0-9]' "$number_file"
@@ -93,7 +98,7 @@ start_display() {
 
   openbox --sm-disable >"$e2e_tmp/openbox.log" 2>&1 &
   e2e_pids+=($!)
-  wait_until "openbox to manage the screen" window_manager_running
+  E2E_FAIL_LOG="$e2e_tmp/openbox.log" wait_until "openbox to manage the screen" window_manager_running
   log "display $DISPLAY ready, locale $LANG"
 }
 
