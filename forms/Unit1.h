@@ -57,8 +57,9 @@ public:
     void X1Click();
     void WMDropFiles(const std::string &firstFile);
 
-    // Seams for tests: the clock of the timestamps.
+    // Seams for tests: the clock and the regional values of the timestamps.
     void setClock(std::function<tormel::LocalDateTime()> clock) { clock_ = std::move(clock); }
+    void setRegionalSettings(tormel::RegionalSettings regional) { regional_ = std::move(regional); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;

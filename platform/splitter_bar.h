@@ -25,7 +25,7 @@ protected:
 private:
     void endDrag();
 
-    QPointer<StackedBoxes> boxes_;
+    StackedBoxes *boxes_ = nullptr;
     QWidget *line_ = nullptr;
     int startGlobalY_ = 0;
     int startHeight_ = 0;

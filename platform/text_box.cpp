@@ -270,31 +270,31 @@ bool TextBox::canInsertFromMimeData(const QMimeData *source) const
     return !source->hasUrls() && QsciScintilla::canInsertFromMimeData(source);
 }
 
+bool TextBox::forwardedToWindow(QDropEvent *e)
+{
+    if (!e->mimeData()->hasUrls() || window() == this)
+        return false;
+    // Straight to the window's handler: Qt's drop routing would send it back to the box.
+    static_cast<QObject *>(window())->event(e);
+    return true;
+}
+
 void TextBox::dragEnterEvent(QDragEnterEvent *e)
 {
-    if (e->mimeData()->hasUrls()) {
-        e->ignore();
-        return;
-    }
-    QsciScintilla::dragEnterEvent(e);
+    if (!forwardedToWindow(e))
+        QsciScintilla::dragEnterEvent(e);
 }
 
 void TextBox::dragMoveEvent(QDragMoveEvent *e)
 {
-    if (e->mimeData()->hasUrls()) {
-        e->ignore();
-        return;
-    }
-    QsciScintilla::dragMoveEvent(e);
+    if (!forwardedToWindow(e))
+        QsciScintilla::dragMoveEvent(e);
 }
 
 void TextBox::dropEvent(QDropEvent *e)
 {
-    if (e->mimeData()->hasUrls()) {
-        e->ignore();
-        return;
-    }
-    QsciScintilla::dropEvent(e);
+    if (!forwardedToWindow(e))
+        QsciScintilla::dropEvent(e);
 }
 
 } // namespace tormel

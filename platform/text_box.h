@@ -64,6 +64,7 @@ private:
     void checkCapacity(qsizetype length) const;
     void resetViewToStart();
     bool isMenuShortcut(const QKeyEvent *e) const;
+    bool forwardedToWindow(QDropEvent *e);
     void realiseFont();
     void strikeOut(qsizetype from, qsizetype length);
 
