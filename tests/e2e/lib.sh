@@ -39,7 +39,8 @@ fi
 export QT_QPA_PLATFORM=xcb
 # No session bus, no accessibility bridge: they only slow the start and print noise.
 export QT_ACCESSIBILITY=0 NO_AT_BRIDGE=1
-e2e_pids=()           # everything started here, ended in reverse order on exit
+
+e2e_pids=() # everything started here, ended on exit
 
 e2e_cleanup() {
   local status=$? pid deadline=$((SECONDS + 5))
