@@ -22,7 +22,9 @@
 #include "platform/stacked_boxes.h"
 #include "platform/text_box.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -102,7 +104,10 @@ void TfrmMain::buildBoxes()
     Memo2 = ui->Memo2;
     boxes_ = new StackedBoxes(ui->centralWidget, Memo1, Splitter1, Memo2, StackedBoxes::Limits{});
     regional_ = regionalSettingsFrom(QLocale::system());
-    setWindowIcon(QIcon(QStringLiteral(":/icons/tormel.svg")));
+    QIcon icon;
+    for (const int size : {16, 32, 48})
+        icon.addFile(QStringLiteral(":/icons/tormel-%1.png").arg(size));
+    setWindowIcon(icon);
     Memo1->setFocus();
 }
 
@@ -282,9 +287,18 @@ void TfrmMain::rememberShownBounds()
         shownBounds_ = QRect(pos(), size());
 }
 
+// The session or the system asks us to end: any dialog that is open is cancelled, then the
+// window closes through the shutdown sequence like any other close request.
 void TfrmMain::requestShutdown()
 {
-    close();
+    if (inCloseQuery_)
+        return;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<QDialog *>(window);
+        if (dialog && dialog->isVisible())
+            dialog->reject();
+    }
+    QTimer::singleShot(0, this, [this] { close(); });
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)

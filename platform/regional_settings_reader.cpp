@@ -53,7 +53,6 @@ RegionalSettings regionalSettingsFrom(const QLocale &locale)
 {
     RegionalSettings regional;
     regional.shortDatePattern = locale.dateFormat(QLocale::ShortFormat).toStdString();
-    regional.dateSeparator = "/";
     readTimeFormat(locale.timeFormat(QLocale::ShortFormat), regional);
     if (!locale.amText().isEmpty())
         regional.amString = locale.amText().toStdString();
