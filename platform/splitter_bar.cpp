@@ -41,6 +41,7 @@ void SplitterBar::mousePressEvent(QMouseEvent *e)
     startHeight_ = boxes_->upperHeight();
     target_ = boxes_->dragTarget(startHeight_, 0);
     line_ = new HatchedLine(parentWidget());
+    line_->setObjectName(QStringLiteral("dragLine"));
     line_->setGeometry(0, target_, width(), height());
     line_->show();
     line_->raise();
