@@ -36,6 +36,8 @@ int main(int argc, char *argv[])
 
     TfrmMain mainWindow;
     TfrmAbout aboutBox;
+    if (mainWindow.hasClosed())
+        return 0;
     mainWindow.show();
     QApplication::exec();
     return 0;

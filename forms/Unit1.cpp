@@ -153,9 +153,12 @@ void TfrmMain::bindEvents()
 
     // The session ending asks for the shutdown sequence directly; a failure holds it back.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
-        if (!guarded([this] { FormCloseQuery(); }))
+        savedForSessionEnd_ = guarded([this] { FormCloseQuery(); });
+        if (!savedForSessionEnd_)
             manager.cancel();
     });
+    for (TextBox *box : {Memo1, Memo2})
+        connect(box, &QsciScintilla::textChanged, this, [this] { savedForSessionEnd_ = false; });
     onShutdownSignal(this, [this] { requestShutdown(); });
 }
 
@@ -309,8 +312,9 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         return;
     }
     inCloseQuery_ = true;
-    const bool closing = guarded([this] { FormCloseQuery(); });
+    const bool closing = savedForSessionEnd_ || guarded([this] { FormCloseQuery(); });
     inCloseQuery_ = false;
+    closed_ = closing;
     closing ? event->accept() : event->ignore();
 }
 

@@ -57,6 +57,10 @@ public:
     void X1Click();
     void WMDropFiles(const std::string &firstFile);
 
+    // True once a close went through: a close requested before the window was first shown
+    // (a signal during the start-up's error report) must not be followed by showing it.
+    bool hasClosed() const { return closed_; }
+
     // Seams for tests: the clock and the regional values of the timestamps.
     void setClock(std::function<tormel::LocalDateTime()> clock) { clock_ = std::move(clock); }
     void setRegionalSettings(tormel::RegionalSettings regional) { regional_ = std::move(regional); }
@@ -106,6 +110,10 @@ private:
     // not put the box's text alone in its place.
     bool memoryFileIncomplete_ = false;
     bool inCloseQuery_ = false;
+    bool closed_ = false;
+    // The session's end ran the shutdown sequence and nothing changed since: its own close
+    // request that follows must not run it again.
+    bool savedForSessionEnd_ = false;
 };
 
 // Set before the window's own construction runs, so code run during FormCreate can use it.
