@@ -30,6 +30,9 @@ else
   export LANG=C.UTF-8
 fi
 unset LC_ALL LANGUAGE
+# The settings fallback goes to the configuration folder: the program's own HOME's unless a
+# test names one for a start (XDG_CONFIG_HOME=... start_tormel ...), never the tester's.
+unset XDG_CONFIG_HOME
 # shellcheck disable=SC2034 # for the test scripts
 if [ "$LANG" = ja_JP.UTF-8 ]; then
   readonly TIMESTAMP_PATTERN="[0-9]{4}/[0-9]{2}/[0-9]{2}$TIME_PATTERN"
@@ -53,6 +56,8 @@ e2e_cleanup() {
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
+  # A test may have made folders read-only; their owner may still empty them.
+  chmod -R u+w "$e2e_tmp" 2>/dev/null || true
   rm -rf "$e2e_tmp"
   exit "$status"
 }
@@ -146,13 +151,20 @@ program_command() {
 start_tormel() {
   local dir="$1"
   shift
+  start_tormel_in "$dir/app" "$dir" "$@"
+}
+
+# start_tormel with CWD as the current directory. Usage: start_tormel_in CWD DIR [ARG...]
+start_tormel_in() {
+  local cwd="$1" dir="$2"
+  shift 2
   local -a prefix
   local runtime
   read -r -a prefix <<<"$(program_command "$dir")"
   runtime="$(runtime_dir_of "$(stat -c %u "$dir")")"
   (
-    cd "$dir/app"
-    HOME="$dir/home" XDG_RUNTIME_DIR="$runtime" exec "${prefix[@]}" ./tormel "$@"
+    cd "$cwd"
+    HOME="$dir/home" XDG_RUNTIME_DIR="$runtime" exec "${prefix[@]}" "$dir/app/tormel" "$@"
   ) >>"$dir/stdout" 2>>"$dir/stderr" </dev/null &
   TORMEL_PID=$!
   e2e_pids+=("$TORMEL_PID")
@@ -267,4 +279,176 @@ screenshot() {
   mkdir -p "$E2E_OUT_DIR"
   import -window root "$file"
   log "screenshot: $file"
+}
+
+# --- Life cycle: users, dialogs, geometry, close requests and file contents -------------
+
+# A program folder whose permission bits hold for the program: root passes every check, so
+# a root run gives the folder to the unprivileged user, who then runs the program.
+new_unprivileged_program_folder() {
+  if [ "$(id -u)" -eq 0 ]; then
+    new_program_folder nobody
+  else
+    new_program_folder
+  fi
+}
+
+# Gives files and folders made by the test to the user who runs an unprivileged program.
+hand_to_program_user() {
+  if [ "$(id -u)" -eq 0 ]; then
+    chown -R "$NOBODY:$NOBODY" "$@"
+  fi
+}
+
+# Waits for the process's message box (captioned exactly "トルメリ"), presses Enter on it
+# and waits until it is gone.
+dismiss_message_box() {
+  local pid="$1" box
+  wait_message_box "$pid"
+  box="$WINDOW"
+  [ "$(window_title "$box")" = トルメリ ] || fail "a dialog titled \"$(window_title "$box")\", not a message box"
+  press "$box" Return
+  wait_window_gone "$box"
+}
+
+# A start's error report comes before the main window, alone; once it is dismissed the main
+# window opens. Sets WINDOW to the main window.
+dismiss_start_report() {
+  local pid="$1"
+  wait_message_box "$pid"
+  [ -z "$(windows_of "$pid" NORMAL)" ] || fail "main window shown before the error report"
+  dismiss_message_box "$pid"
+  wait_main_window "$pid"
+}
+
+# Prints the window's frame extents as the window manager gives them: LEFT RIGHT TOP BOTTOM.
+frame_extents() {
+  xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1 \2 \3 \4/p'
+}
+
+# Prints the outer frame's top left corner and the inner (client) size: X Y WIDTH HEIGHT.
+window_bounds() {
+  local id="$1" left top x y width height
+  read -r left _ top _ <<<"$(frame_extents "$id")"
+  read -r x y width height <<<"$(xwininfo -id "$id" | awk -F: '
+    /Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
+    /^ *Width/ { w = $2 } /^ *Height/ { h = $2 } END { print x, y, w, h }')"
+  echo "$((x - left)) $((y - top)) $width $height"
+}
+
+# Clicks the close box, the last button at the right end of the window manager's title bar.
+click_close_box() {
+  local id="$1" x y width left top
+  read -r x y width _ <<<"$(window_bounds "$id")"
+  read -r left _ top _ <<<"$(frame_extents "$id")"
+  focus_window "$id"
+  xdotool mousemove --sync "$((x + left + width - 8))" "$((y + top / 2))" click 1
+}
+
+# Fails unless FILE holds exactly the bytes of the file EXPECTED; shows both when not.
+expect_bytes() {
+  local file="$1" expected="$2"
+  [ -f "$file" ] || fail "no file $file"
+  if ! cmp -s "$file" "$expected"; then
+    echo "$file holds:" >&2
+    od -c "$file" >&2
+    echo "expected:" >&2
+    od -c "$expected" >&2
+    fail "$file does not hold the expected bytes"
+  fi
+}
+
+# Fails unless the memory file FILE holds one memory entry per TEXT, newest (first TEXT)
+# first, each "[" timestamp "]" CR LF TEXT CR LF CR LF with a timestamp of this locale,
+# followed by exactly the bytes of the file OLDER. Usage: expect_memory_file FILE OLDER TEXT...
+expect_memory_file() {
+  local file="$1" older="$2" expected content text entry
+  shift 2
+  expected="$(mktemp "$e2e_tmp/expected.XXXXXX")"
+  [ -f "$file" ] || fail "no memory file $file"
+  content="$(cat "$file"; printf x)"
+  content="${content%x}"
+  for text in "$@"; do
+    if [[ $content =~ ^\[($TIMESTAMP_PATTERN)\]$'\r\n' ]]; then
+      entry="$(printf '[%s]\r\n%s\r\n\r\nx' "${BASH_REMATCH[1]}" "$text")"
+      entry="${entry%x}"
+      printf '%s' "$entry" >>"$expected"
+      content="${content#"$entry"}"
+    else
+      printf '[?]\r\n%s\r\n\r\n' "$text" >>"$expected"
+      break
+    fi
+  done
+  cat "$older" >>"$expected"
+  expect_bytes "$file" "$expected"
+}
+
+# Puts a stand-in for the desktop's document opener first on PATH: it shows nothing and
+# records each document it is asked to open, one URL a line, in OPENED_LOG.
+record_opened_documents() {
+  local bin="$e2e_tmp/opener"
+  OPENED_LOG="$e2e_tmp/opened"
+  mkdir -p "$bin"
+  : >"$OPENED_LOG"
+  chmod 666 "$OPENED_LOG" # an unprivileged copy records too
+  printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$OPENED_LOG" >"$bin/xdg-open"
+  chmod 755 "$bin" "$bin/xdg-open"
+  export PATH="$bin:$PATH"
+  # Without a desktop the platform asks xdg-open, first found on PATH.
+  unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
+}
+
+# Waits until OPENED_LOG holds exactly COUNT lines, each naming the file PATH.
+wait_opened() {
+  local path="$1" count="$2"
+  wait_until "$path to be opened $count times" opened_times_is "file://$path" "$count"
+}
+
+opened_times_is() {
+  [ "$(grep -c . "$OPENED_LOG")" -eq "$2" ] && [ "$(grep -cFx "$1" "$OPENED_LOG")" -eq "$2" ]
+}
+
+# Waits until the process shows a menu (opened from the menu bar, or a pop-up menu).
+wait_menu() {
+  wait_until "a menu of process $1" menu_shown "$1"
+}
+
+menu_shown() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$1" --name '' 2>/dev/null); do
+    case "$(window_type "$id")" in DROPDOWN_MENU | POPUP_MENU) return 0 ;; esac
+  done
+  return 1
+}
+
+# Waits for the process to end and sets EXIT_STATUS; fails at once if it shows a message box
+# instead.
+wait_exit_without_message() {
+  local pid="$1" deadline=$((SECONDS + E2E_TIMEOUT))
+  while running "$pid"; do
+    [ -z "$(windows_of "$pid" DIALOG)" ] || fail "process $pid shows another message box"
+    ((SECONDS < deadline)) || fail "timed out waiting for process $pid to end"
+    sleep 0.1
+  done
+  wait_exit "$pid"
+}
+
+# Closes the main window with Ctrl+Q; the process must end with status 0.
+close_with_ctrl_q() {
+  local pid="$1" window="$2"
+  press "$window" ctrl+q
+  wait_exit "$pid"
+  [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after Ctrl+Q"
+}
+
+expect_title() {
+  local window="$1" title="$2" shown
+  shown="$(window_title "$window")"
+  [ "$shown" = "$title" ] || fail "caption \"$shown\", expected \"$title\""
+}
+
+# Writes the settings file that a first run closes with: every default, as written anew.
+write_default_settings() {
+  printf '%s\r\n' '[MainWindow]' Top=0 Left=0 Width=300 Height=287 '' '[InputBox]' Height=61 '' \
+    '[Font1]' Name=FixedSys Size=14 Style=0 '' '[Font2]' Name=FixedSys Size=14 Style=0 >"$1"
 }
