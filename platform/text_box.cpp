@@ -5,9 +5,14 @@
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
+#include <QAccessible>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 
 #include <algorithm>
@@ -35,6 +40,9 @@ constexpr std::array plainEditCommands = {
 };
 
 constexpr int markerFreeMargins = 5;
+// Free room a loaded text gets in front of it: thousands of entries before the box's buffer
+// has to grow, which copies the whole text.
+constexpr unsigned long freeRoom = 1UL << 20;
 // Scintilla styles have no strike-out: an indicator over the whole text draws it.
 constexpr int strikeOutIndicator = 8;
 
@@ -55,6 +63,11 @@ TextBox::TextBox(QWidget *parent)
 
 void TextBox::setUpAsPlainEditBox()
 {
+    // Plain text has no styles to keep: a document without style bytes holds a large text in
+    // half the memory and time. The per-document settings below go to it.
+    const long document = SendScintilla(SCI_CREATEDOCUMENT, 0UL, long(SC_DOCUMENTOPTION_STYLES_NONE));
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, reinterpret_cast<void *>(document));
+    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, reinterpret_cast<void *>(document));
     setUtf8(true);
     setEolMode(EolWindows);
     setEolVisibility(false);
@@ -170,10 +183,43 @@ void TextBox::checkCapacity(qsizetype length) const
 void TextBox::replaceAllBytes(std::string_view text)
 {
     checkCapacity(static_cast<qsizetype>(text.size()));
-    SendScintilla(SCI_CLEARALL);
-    if (!text.empty())
-        SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.data());
+    replaceWholeText(text);
     resetViewToStart();
+}
+
+// A whole text in or out costs one pass over it. Unless assistive technology listens, the box
+// takes it without change notifications, which QScintilla answers with two copies of the
+// whole text (one for accessibility, one for its signal), and without an undo record of it,
+// which is emptied anyway; the box's own listeners hear of the change once.
+void TextBox::replaceWholeText(std::string_view text)
+{
+    const bool quiet = !QAccessible::isActive();
+    const long eventMask = SendScintilla(SCI_GETMODEVENTMASK);
+    const long lines = SendScintilla(SCI_GETLINECOUNT);
+    const bool changes = byteLength() > 0 || !text.empty();
+    if (quiet) {
+        SendScintilla(SCI_SETMODEVENTMASK, 0L);
+        SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+    }
+    SendScintilla(SCI_CLEARALL);
+    if (!text.empty()) {
+        SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(text.size()) + freeRoom);
+        SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.data());
+        // New text goes in at the top (entries, and typing at the caret after a load): the
+        // free room moves there now, once, rather than at the first entry.
+        SendScintilla(SCI_INSERTTEXT, 0UL, "\r\n");
+        SendScintilla(SCI_DELETERANGE, 0UL, 2L);
+    }
+    if (quiet) {
+        SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+        SendScintilla(SCI_SETMODEVENTMASK, eventMask);
+        if (font_.style & fsStrikeOut)
+            strikeOut(0, static_cast<qsizetype>(text.size()));
+        if (changes)
+            emit textChanged();
+        if (SendScintilla(SCI_GETLINECOUNT) != lines)
+            emit linesChanged();
+    }
 }
 
 void TextBox::prependBytes(std::string_view prefix)
@@ -188,7 +234,7 @@ void TextBox::prependBytes(std::string_view prefix)
 
 void TextBox::clearAll()
 {
-    SendScintilla(SCI_CLEARALL);
+    replaceWholeText({});
     resetViewToStart();
 }
 
@@ -257,6 +303,27 @@ void TextBox::focusOutEvent(QFocusEvent *e)
     if (e->reason() != Qt::PopupFocusReason)
         SendScintilla(SCI_HIDESELECTION, 1L);
     QsciScintilla::focusOutEvent(e);
+}
+
+// The edit box's own menu, in its own words: its Undo is the one-level undo, and there is no redo.
+void TextBox::contextMenuEvent(QContextMenuEvent *e)
+{
+    const bool selection = hasSelectedText();
+    const long length = long(byteLength());
+    const bool allSelected = SendScintilla(SCI_GETSELECTIONSTART) == 0 && SendScintilla(SCI_GETSELECTIONEND) == length;
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(QStringLiteral("元に戻す(&U)"), this, &TextBox::undoOnce)
+        ->setEnabled(isUndoAvailable() || (lastEditWasUndo_ && isRedoAvailable()));
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("切り取り(&T)"), this, &TextBox::cut)->setEnabled(selection);
+    menu->addAction(QStringLiteral("コピー(&C)"), this, &TextBox::copy)->setEnabled(selection);
+    menu->addAction(QStringLiteral("貼り付け(&P)"), this, &TextBox::paste)
+        ->setEnabled(canInsertFromMimeData(QGuiApplication::clipboard()->mimeData()));
+    menu->addAction(QStringLiteral("削除(&D)"), this, &TextBox::removeSelectedText)->setEnabled(selection);
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("すべて選択(&A)"), this, [this] { selectAll(); })->setEnabled(!allSelected);
+    menu->popup(e->globalPos());
 }
 
 bool TextBox::focusNextPrevChild(bool)

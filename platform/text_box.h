@@ -50,6 +50,7 @@ public:
 protected:
     bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     bool focusNextPrevChild(bool next) override;
@@ -62,6 +63,7 @@ private:
     void setUpAsPlainEditBox();
     void keepOnlyPlainEditKeys();
     void checkCapacity(qsizetype length) const;
+    void replaceWholeText(std::string_view text);
     void resetViewToStart();
     bool isMenuShortcut(const QKeyEvent *e) const;
     bool forwardedToWindow(QDropEvent *e);

@@ -3,7 +3,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
 
 using namespace tormel;
 using namespace tormel::uitest;
@@ -123,6 +126,64 @@ private slots:
         QCOMPARE(bytes(other.bytes()), edited);
         QCOMPARE(other.selectedText(), QStringLiteral("two"));
         QVERIFY(other.isUndoAvailable());
+    }
+
+    // The menu opened with the mouse does not take the focus from the box.
+    void copyChosenWithTheMouseTakesTheFocusedSelection()
+    {
+        showWindow();
+        prepare(fixture->input());
+        prepare(fixture->memory());
+        fixture->input().setSelection(0, 0, 0, 3);
+        focus(fixture->memory());
+        QMenuBar *bar = fixture->window->menuBar();
+        QAction &editMenu = *bar->actions().at(1);
+        QCOMPARE(editMenu.text(), QStringLiteral("編集(&E)"));
+
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(&editMenu).center());
+        QMenu *menu = editMenu.menu();
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(&fixture->item("C1")).center());
+
+        QVERIFY(!menu->isVisible());
+        QCOMPARE(clipboard().text(), QStringLiteral("two"));
+        QVERIFY(fixture->memory().hasFocus());
+    }
+
+    // The box's own menu works on that box, with the same one-level undo as the menu command.
+    void contextMenuEditsItsOwnBox()
+    {
+        showWindow();
+        prepare(fixture->input());
+        prepare(fixture->memory());
+        focus(fixture->input());
+        const auto choose = [this](Qt::Key accessKey) {
+            TextBox &memory = fixture->memory();
+            QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(4, 4), memory.mapToGlobal(QPoint(4, 4)));
+            QApplication::sendEvent(memory.viewport(), &request);
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            QStringList texts;
+            for (const QAction *action : menu->actions())
+                texts << action->text();
+            QCOMPARE(texts, (QStringList{QStringLiteral("元に戻す(&U)"), QString(), QStringLiteral("切り取り(&T)"),
+                                         QStringLiteral("コピー(&C)"), QStringLiteral("貼り付け(&P)"),
+                                         QStringLiteral("削除(&D)"), QString(), QStringLiteral("すべて選択(&A)")}));
+            QTest::keyClick(menu, accessKey);
+        };
+
+        choose(Qt::Key_C);
+        QCOMPARE(clipboard().text(), QStringLiteral("two"));
+        choose(Qt::Key_D);
+        QCOMPARE(bytes(fixture->memory().bytes()), QByteArray("one  three!"));
+        choose(Qt::Key_U);
+        choose(Qt::Key_U);
+        QCOMPARE(bytes(fixture->memory().bytes()), QByteArray("one  three!"));
+        choose(Qt::Key_A);
+        QCOMPARE(fixture->memory().selectedText(), QStringLiteral("one  three!"));
+
+        QCOMPARE(bytes(fixture->input().bytes()), edited);
+        QCOMPARE(fixture->input().selectedText(), QStringLiteral("two"));
     }
 
     void commandWithNeitherBoxFocusedDoesNothing_data()
