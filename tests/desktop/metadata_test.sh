@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# The AppStream metadata and the desktop entry, as the build makes them, pass the desktop's
+# own checkers without a remark, and no template placeholder is left in either.
+# Usage: metadata_test.sh METAINFO DESKTOP_ENTRY
+set -euo pipefail
+metainfo="$1" entry="$2"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+for file in "$metainfo" "$entry"; do
+  [ -s "$file" ] || fail "$file is missing or empty"
+  if grep -n '@[A-Z_]*@' "$file"; then fail "$file keeps a template placeholder"; fi
+done
+
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $metainfo"
+
+remarks="$(desktop-file-validate "$entry" 2>&1)" || fail "desktop-file-validate rejects $entry: $remarks"
+[ -z "$remarks" ] || fail "desktop-file-validate remarks on $entry: $remarks"
+echo "passed"
