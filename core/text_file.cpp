@@ -6,7 +6,9 @@
 #include "core/line_breaks.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +38,20 @@ private:
     int fd_;
 };
 
+// A large buffer, not yet touched, is better backed by huge pages where the system allows
+// it: the first touch of each small page costs more than the bytes that it receives. A hint
+// only; nothing changes where it is not taken.
+void preferHugePages(char *data, size_t size)
+{
+    constexpr uintptr_t hugePage = uintptr_t(2) << 20;
+    if (size < 4 * hugePage)
+        return;
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(data) + hugePage - 1) & ~(hugePage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(hugePage - 1);
+    if (end > start)
+        ::madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
+}
+
 } // namespace
 
 std::string readWholeFile(const std::string &path)
@@ -50,6 +66,7 @@ std::string readWholeFile(const std::string &path)
 
     std::string bytes;
     bytes.reserve(static_cast<size_t>(status.st_size));
+    preferHugePages(bytes.data(), bytes.capacity());
     char buffer[65536];
     // Read to the end rather than to the size: a file may grow, and some report none.
     for (;;) {
@@ -66,7 +83,11 @@ std::string readWholeFile(const std::string &path)
 
 std::string loadTextFile(const std::string &path, const CodePage &codePage)
 {
-    return adjustLineBreaks(readWholeFile(path), codePage);
+    std::string bytes = readWholeFile(path);
+    // A memory file has CR LF breaks throughout: it is kept as read, not copied.
+    if (lineBreaksAreCrLf(bytes, codePage))
+        return bytes;
+    return adjustLineBreaks(bytes, codePage);
 }
 
 void saveTextFile(const std::string &path, std::string_view bytes)
