@@ -291,6 +291,14 @@ void TextBox::keyPressEvent(QKeyEvent *e)
     QsciScintilla::keyPressEvent(e);
 }
 
+// The window-text colour and the background follow the desktop's colours when they change.
+void TextBox::changeEvent(QEvent *e)
+{
+    QsciScintilla::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange)
+        realiseFont();
+}
+
 void TextBox::focusInEvent(QFocusEvent *e)
 {
     SendScintilla(SCI_HIDESELECTION, 0L);
