@@ -1,0 +1,167 @@
+// Benchmarks of the core: building a memory entry, loading and saving the memory file, and
+// the settings file. Sized benchmarks are named .../KiB:N; KiB:4 is the tiny size that CI
+// runs once, KiB:1024, KiB:10240 and KiB:102400 are 1, 10 and 100 MB.
+#include "bench/memory_text.h"
+
+#include "core/code_page.h"
+#include "core/local_date_time.h"
+#include "core/memory_entry.h"
+#include "core/regional_settings.h"
+#include "core/text_file.h"
+#include "core/timestamp.h"
+#include "core/window_settings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+namespace tormel::bench {
+namespace {
+
+constexpr std::int64_t KiB = 1024;
+// In KiB: the tiny size, then 1, 10 and 100 MB.
+constexpr std::int64_t sizesInKiB[] = {4, 1024, 10 * 1024, 100 * 1024};
+
+// One throw-away folder for the whole run, with one memory file per size made on first use.
+class Scratch {
+public:
+    static Scratch &instance()
+    {
+        static Scratch scratch;
+        return scratch;
+    }
+    Scratch(const Scratch &) = delete;
+    Scratch &operator=(const Scratch &) = delete;
+    ~Scratch() { std::filesystem::remove_all(root_); }
+
+    std::string path(const std::string &name) const { return root_ + "/" + name; }
+
+    const std::string &memoryFile(std::size_t size)
+    {
+        auto found = files_.find(size);
+        if (found == files_.end()) {
+            const std::string file = path("memory-" + std::to_string(size) + ".tmt");
+            saveTextFile(file, memoryText(size));
+            found = files_.emplace(size, file).first;
+        }
+        return found->second;
+    }
+
+private:
+    Scratch()
+    {
+        const char *tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tormel-bench.XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot make a scratch folder in " + pattern);
+        root_ = pattern;
+    }
+
+    std::string root_;
+    std::map<std::size_t, std::string> files_;
+};
+
+void sizes(benchmark::internal::Benchmark *b)
+{
+    b->ArgName("KiB");
+    for (const std::int64_t size : sizesInKiB)
+        b->Arg(size);
+    b->Unit(benchmark::kMillisecond);
+}
+
+std::size_t bytesOf(const benchmark::State &state)
+{
+    return static_cast<std::size_t>(state.range(0) * KiB);
+}
+
+// The entry of Ctrl+N: the timestamp of now and a 200-byte input.
+void BM_MemoryEntry(benchmark::State &state)
+{
+    const RegionalSettings regional;
+    const std::string input = inputText(200);
+    for (auto _ : state) {
+        std::string entry = memoryEntry(input, formatTimestamp(currentLocalDateTime(), regional));
+        benchmark::DoNotOptimize(entry);
+    }
+}
+BENCHMARK(BM_MemoryEntry)->Unit(benchmark::kMicrosecond);
+
+// The whole new memory text, the entry in front of a copy of the old text.
+void BM_NewMemoryText(benchmark::State &state)
+{
+    const std::string input = inputText(200);
+    const std::string memory = memoryText(bytesOf(state));
+    for (auto _ : state) {
+        auto text = newMemoryText(input, "2024/05/17 9:03:07", memory);
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * memory.size()));
+}
+BENCHMARK(BM_NewMemoryText)->Apply(sizes);
+
+// The memory file at start: read whole, line breaks made CR LF.
+void BM_LoadTextFile(benchmark::State &state)
+{
+    const std::string &file = Scratch::instance().memoryFile(bytesOf(state));
+    for (auto _ : state) {
+        std::string text = loadTextFile(file, systemCodePage());
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytesOf(state)));
+}
+BENCHMARK(BM_LoadTextFile)->Apply(sizes);
+
+// The memory file at close: written beside, flushed to the disk, renamed into place.
+void BM_SaveTextFile(benchmark::State &state)
+{
+    const std::string text = memoryText(bytesOf(state));
+    const std::string file = Scratch::instance().path("saved.tmt");
+    for (auto _ : state)
+        saveTextFile(file, text);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_SaveTextFile)->Apply(sizes);
+
+WindowSettings typicalSettings()
+{
+    WindowSettings settings;
+    settings.Top = 120;
+    settings.Left = 340;
+    settings.Width = 640;
+    settings.Height = 480;
+    settings.InputBoxHeight = 96;
+    settings.Font1 = {"IPAGothic", 12, 0, {}};
+    settings.Font2 = {"IPAMincho", 11, 1, {}};
+    return settings;
+}
+
+void BM_ReadWindowSettings(benchmark::State &state)
+{
+    const std::string file = Scratch::instance().path("read.ini");
+    WriteWindowSettings(file, typicalSettings());
+    for (auto _ : state) {
+        WindowSettings settings = ReadWindowSettings(file, 0);
+        benchmark::DoNotOptimize(settings);
+    }
+}
+BENCHMARK(BM_ReadWindowSettings)->Unit(benchmark::kMicrosecond);
+
+// The close writes every key into an existing settings file.
+void BM_WriteWindowSettings(benchmark::State &state)
+{
+    const std::string file = Scratch::instance().path("write.ini");
+    const WindowSettings settings = typicalSettings();
+    WriteWindowSettings(file, settings);
+    for (auto _ : state)
+        WriteWindowSettings(file, settings);
+}
+BENCHMARK(BM_WriteWindowSettings)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace tormel::bench
+
+BENCHMARK_MAIN();

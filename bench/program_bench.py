@@ -1,0 +1,578 @@
+#!/usr/bin/env python3
+"""Whole-program benchmark of tormel, with FeatherPad as the peer.
+
+Drives the real program on a private Xvfb with openbox, through xdotool, and reads its CPU
+time and peak memory from /proc. For each memory file size (realistic entries, Japanese and
+ASCII lines, CR LF) and each run it measures:
+
+  start-up  CPU seconds, wall seconds and peak RSS from exec until the program is ready:
+            its main window is visible and its CPU time has stopped growing (see wait_ready);
+  Ctrl+N    CPU seconds of one append of a typed 200-byte input;
+  close     CPU and wall seconds from Ctrl+Q until the process has ended, against a plain
+            write of the same bytes (temporary file, write, fsync, rename) done here;
+  peer      FeatherPad's start-up figures for the same file, run alternately with ours.
+
+Every figure is the median over the runs. Nothing here asserts a time: the figures are
+printed (and, with --update, written into BENCHMARKS.md between its result markers).
+"""
+
+import argparse
+import os
+import platform
+import random
+import re
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+MiB = 1 << 20
+CLK_TCK = os.sysconf("SC_CLK_TCK")
+TITLE_PATTERN = "^トルメリ"
+# A program is idle when its CPU time grows by less than this over QUIET seconds.
+IDLE_GROWTH = 0.001
+QUIET = 0.3
+POLL = 0.005
+TIMEOUT = 120.0
+RESULTS_BEGIN = "<!-- program_bench results begin -->"
+RESULTS_END = "<!-- program_bench results end -->"
+
+
+def log(message):
+    print(f"-- {message}", file=sys.stderr, flush=True)
+
+
+# --- Texts ----------------------------------------------------------------------------------
+
+JAPANESE = [
+    "会議の議事録をまとめる", "明日の打ち合わせは十時から", "買い物：牛乳、卵、食パン",
+    "請求書の締め切りは月末", "新しい設定ファイルを確認した", "東京駅で待ち合わせ",
+    "メモ帳に貼り付けておく", "来週の予定を調整中", "資料の誤字を直すこと",
+    "電話番号を控えた", "ふと思いついたアイデア", "図書館の本を返却する",
+]
+ASCII = [
+    "TODO: check the build log", "https://example.org/notes/2024", "call back at 3pm",
+    "ssh build@10.0.0.12", "git log --oneline | head", "meeting room B-204",
+    "ISBN 978-4-00-000000-0", "price 1,980 yen incl. tax", "ref #4711",
+    "user=guest pass=********", "v1.2.3 released", "print(\"hello\")",
+]
+# Typed by xdotool, so ASCII only: 200 bytes once each line break is CR LF in the box.
+TYPED_LINES = ["Call the printer service about the toner, ref 4711; ask for the invoice.",
+               "Meeting moved to Thursday 10:30, room B-204. Bring the draft and the figures.",
+               "Check https://example.org/notes/2024 before it."]
+
+
+def typed_bytes():
+    return "\r\n".join(TYPED_LINES).encode()
+
+
+def type_input():
+    for number, line in enumerate(TYPED_LINES):
+        if number:
+            xdotool("key", "Return")
+        xdotool("type", "--delay", "2", line)
+
+
+def memory_text(size):
+    """Newest-first entries up to exactly size bytes, always the same bytes for one size."""
+    rng = random.Random(20040517)
+    parts, total, entry = [], 0, 0
+    while total < size:
+        lines = [f"[{2024 - entry // 4000 % 100}/{12 - entry // 300 % 12:02}/{28 - entry // 10 % 28:02} "
+                 f"{23 - entry % 24}:{59 - entry % 60:02}:{entry * 7 % 60:02}]"]
+        for _ in range(rng.randint(1, 5)):
+            lines.append(" ".join(rng.choice(rng.choice((JAPANESE, ASCII)))
+                                  for _ in range(rng.randint(1, 3))))
+        block = ("\r\n".join(lines) + "\r\n\r\n").encode()
+        parts.append(block)
+        total += len(block)
+        entry += 1
+    text = b"".join(parts)[:size]
+    # Do not end inside a character: fill a cut one up with ASCII.
+    cut = len(text.decode("utf-8", "ignore").encode())
+    return text[:cut] + b"." * (size - cut)
+
+
+# --- Processes ------------------------------------------------------------------------------
+
+class Program:
+    """A started program: its CPU time, peak memory, windows, and its end."""
+
+    def __init__(self, argv, cwd, env):
+        self.started = time.perf_counter()
+        self.popen = subprocess.Popen(argv, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.pid = self.popen.pid
+        self.ended = None
+        self.rusage = None
+
+    def threads_cpu(self):
+        """CPU seconds of the live threads, to the nanosecond (schedstat)."""
+        total = 0
+        try:
+            for task in os.listdir(f"/proc/{self.pid}/task"):
+                try:
+                    with open(f"/proc/{self.pid}/task/{task}/schedstat") as f:
+                        total += int(f.read().split()[0])
+                except (FileNotFoundError, ProcessLookupError):
+                    pass
+        except FileNotFoundError:
+            pass
+        return total / 1e9
+
+    def stat_cpu(self):
+        """utime + stime of the whole process, ended threads included, in clock ticks."""
+        with open(f"/proc/{self.pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / CLK_TCK
+
+    def cpu(self):
+        # schedstat is exact but forgets threads that have ended; the tick count keeps them.
+        return max(self.threads_cpu(), self.stat_cpu())
+
+    def peak_rss(self):
+        with open(f"/proc/{self.pid}/status") as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1]) * 1024
+        return 0
+
+    def poll_end(self):
+        if self.ended is None:
+            pid, status, rusage = os.wait4(self.pid, os.WNOHANG)
+            if pid == self.pid:
+                self.ended = time.perf_counter()
+                self.rusage = rusage
+                self.popen.returncode = os.waitstatus_to_exitcode(status)
+        return self.ended is not None
+
+    def total_cpu_at_end(self):
+        return self.rusage.ru_utime + self.rusage.ru_stime
+
+    def wait_end(self, timeout=TIMEOUT):
+        deadline = time.perf_counter() + timeout
+        while not self.poll_end():
+            if time.perf_counter() > deadline:
+                raise RuntimeError(f"process {self.pid} did not end")
+            time.sleep(0.002)
+
+    def kill(self):
+        if not self.poll_end():
+            os.kill(self.pid, signal.SIGKILL)
+            self.wait_end()
+
+
+def xdotool(*args, check=True):
+    return subprocess.run(["xdotool", *args], capture_output=True, text=True, check=check).stdout
+
+
+def visible_windows(pid, name):
+    out = xdotool("search", "--all", "--onlyvisible", "--pid", str(pid), "--name", name, check=False)
+    return out.split()
+
+
+def window_type(window):
+    out = subprocess.run(["xprop", "-id", window, "_NET_WM_WINDOW_TYPE"], capture_output=True,
+                         text=True).stdout
+    found = re.search(r"_NET_WM_WINDOW_TYPE_([A-Z_]+)", out)
+    return found.group(1) if found else ""
+
+
+def main_window(program, name, main_type):
+    """The program's visible main window, or None; fails on a message box (an error report)."""
+    windows = visible_windows(program.pid, name)
+    types = {w: window_type(w) for w in windows}
+    if main_type and "DIALOG" in types.values():
+        raise RuntimeError(f"process {program.pid} shows a message box: the start failed")
+    for window, kind in types.items():
+        if not main_type or kind == main_type:
+            return window
+    return None
+
+
+def wait_idle(program, since=None):
+    """Waits until the CPU time has grown by less than IDLE_GROWTH for QUIET seconds.
+
+    Returns (time, cpu) of the last growth: the moment the work ended, not the moment the
+    quiet was noticed."""
+    mark_time, mark_cpu = since or (time.perf_counter(), program.cpu())
+    deadline = time.perf_counter() + TIMEOUT
+    while True:
+        time.sleep(POLL)
+        now, cpu = time.perf_counter(), program.cpu()
+        if program.poll_end():
+            raise RuntimeError(f"process {program.pid} ended")
+        if cpu - mark_cpu > IDLE_GROWTH:
+            mark_time, mark_cpu = now, cpu
+        elif now - mark_time >= QUIET:
+            return mark_time, mark_cpu
+        if now > deadline:
+            raise RuntimeError(f"process {program.pid} never became idle")
+
+
+def wait_ready(program, name, main_type):
+    """Ready: the main window is visible and the CPU time has stopped growing, for QUIET
+    seconds after the window was first seen (so that its first paint is counted).
+    Returns (wall seconds, CPU seconds, window)."""
+    mark = (program.started, 0.0)
+    window, seen = None, None
+    while True:
+        mark = wait_idle(program, mark)
+        if window is None:
+            window = main_window(program, name, main_type)
+            if window is None:
+                time.sleep(0.05)
+                continue
+            seen = time.perf_counter()
+        if time.perf_counter() - max(mark[0], seen) >= QUIET:
+            return mark[0] - program.started, mark[1], window
+
+
+def activate(window):
+    subprocess.run(["xdotool", "windowactivate", "--sync", window], capture_output=True, timeout=30)
+    deadline = time.perf_counter() + 30
+    while xdotool("getactivewindow", check=False).strip() != window:
+        if time.perf_counter() > deadline:
+            raise RuntimeError(f"window {window} never became active")
+        time.sleep(0.05)
+
+
+# --- The session: X server, window manager, locale ------------------------------------------
+
+class Session:
+    def __init__(self, work):
+        self.work = work
+        self.processes = []
+        self.env = dict(os.environ)
+        self.env.update(QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="0", NO_AT_BRIDGE="1")
+        for name in ("LC_ALL", "LANGUAGE", "WAYLAND_DISPLAY", "SESSION_MANAGER"):
+            self.env.pop(name, None)
+        self.choose_locale()
+        self.start_display()
+
+    def choose_locale(self):
+        # Both programs run in the Japanese locale that tormel is made for.
+        locales = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.lower()
+        if re.search(r"^ja_jp\.utf-?8$", locales, re.M):
+            self.env["LANG"] = "ja_JP.UTF-8"
+            return
+        folder = self.work / "locale"
+        folder.mkdir()
+        subprocess.run(["localedef", "-i", "ja_JP", "-f", "UTF-8", str(folder / "ja_JP.UTF-8")],
+                       capture_output=True)
+        if (folder / "ja_JP.UTF-8" / "LC_CTYPE").exists():
+            self.env.update(LOCPATH=str(folder), LANG="ja_JP.UTF-8")
+        else:
+            self.env["LANG"] = "C.UTF-8"
+
+    def start_display(self):
+        read, write = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24",
+                                 "-nolisten", "tcp", "-noreset"], pass_fds=[write],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(xvfb)
+        os.close(write)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb did not start")
+            number += chunk
+        os.close(read)
+        self.env["DISPLAY"] = ":" + number.decode().strip()
+        os.environ["DISPLAY"] = self.env["DISPLAY"]  # for xdotool and xprop
+        self.wait_for(lambda: subprocess.run(["xdpyinfo"], capture_output=True).returncode == 0,
+                      "the X server")
+        self.processes.append(subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        self.wait_for(lambda: "window id" in subprocess.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout,
+            "openbox")
+        log(f"display {self.env['DISPLAY']}, locale {self.env['LANG']}")
+
+    @staticmethod
+    def wait_for(condition, what):
+        deadline = time.perf_counter() + 20
+        while not condition():
+            if time.perf_counter() > deadline:
+                raise RuntimeError(f"timed out waiting for {what}")
+            time.sleep(0.1)
+
+    def folder(self):
+        """A fresh folder with a home and a private runtime folder."""
+        folder = Path(tempfile.mkdtemp(prefix="run.", dir=self.work))
+        (folder / "home").mkdir()
+        (folder / "runtime").mkdir(mode=0o700)
+        env = dict(self.env, HOME=str(folder / "home"), XDG_RUNTIME_DIR=str(folder / "runtime"))
+        return folder, env
+
+    def close(self):
+        for process in reversed(self.processes):
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+
+
+def place(source, target):
+    # A link costs nothing and the original stays as it is: a save renames a new file in.
+    try:
+        os.link(source, target)
+    except OSError:
+        shutil.copyfile(source, target)
+
+
+# --- The measurements -------------------------------------------------------------------------
+
+def run_tormel(session, exe, memory_file, original):
+    folder, env = session.folder()
+    app = folder / "app"
+    app.mkdir()
+    shutil.copy2(exe, app / "tormel")
+    place(memory_file, app / "tormel.tmt")
+    program = Program([str(app / "tormel")], app, env)
+    try:
+        wall, cpu, window = wait_ready(program, TITLE_PATTERN, "NORMAL")
+        result = {"start_cpu": cpu, "start_wall": wall, "start_rss": program.peak_rss()}
+
+        activate(window)
+        wait_idle(program)
+        type_input()
+        wait_idle(program)
+        before = program.cpu()
+        xdotool("key", "--clearmodifiers", "ctrl+n")
+        result["append_cpu"] = wait_idle(program)[1] - before
+
+        activate(window)
+        wait_idle(program)
+        cpu_before = program.cpu()
+        closing = time.perf_counter()
+        xdotool("key", "--clearmodifiers", "ctrl+q")
+        program.wait_end()
+        result["close_wall"] = program.ended - closing
+        result["close_cpu"] = program.total_cpu_at_end() - cpu_before
+    finally:
+        program.kill()
+
+    check_saved(app / "tormel.tmt", original)
+    result["saved"] = app / "tormel.tmt"
+    return result, folder
+
+
+def check_saved(saved, original):
+    """The memory file after the close: the typed entry, then the old text unchanged."""
+    data = saved.read_bytes()
+    entry = re.match(rb"\[[^\]\r\n]*\]\r\n" + re.escape(typed_bytes()) + rb"\r\n\r\n", data)
+    if not entry or data[entry.end():] != original:
+        raise RuntimeError(f"{saved} does not hold the new entry in front of the old memory text")
+
+
+def plain_write(source, folder):
+    """The reference close: the same bytes written by a plain program in the same way."""
+    data = source.read_bytes()
+    target = folder / "plain.tmt"
+    place(source, target)
+    temporary = folder / "plain.tmt.new"
+    wall, cpu = time.perf_counter(), time.process_time()
+    fd = os.open(temporary, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o666)
+    view = memoryview(data)
+    while view:
+        view = view[os.write(fd, view):]
+    os.fsync(fd)
+    os.close(fd)
+    os.rename(temporary, target)
+    return {"plain_cpu": time.process_time() - cpu, "plain_wall": time.perf_counter() - wall}
+
+
+def run_peer(session, exe, memory_file):
+    folder, env = session.folder()
+    text_file = folder / "memory.txt"
+    place(memory_file, text_file)
+    program = Program([exe, str(text_file)], folder, env)
+    try:
+        wall, cpu, _ = wait_ready(program, ".", "")
+        return {"start_cpu": cpu, "start_wall": wall, "start_rss": program.peak_rss()}
+    finally:
+        program.kill()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+# --- Report ---------------------------------------------------------------------------------
+
+def size_label(mb):
+    return f"{mb:g} MB"
+
+
+def median(runs, key):
+    values = [r[key] for r in runs if key in r]
+    return statistics.median(values) if values else None
+
+
+def machine():
+    with open("/proc/cpuinfo") as f:
+        model = next((line.split(":", 1)[1].strip() for line in f if line.startswith("model name")), "?")
+    with open("/proc/meminfo") as f:
+        memory = int(next(line.split()[1] for line in f if line.startswith("MemTotal"))) // 1024
+
+    def version(package):
+        out = subprocess.run(["dpkg-query", "-W", "-f=${Version}", package], capture_output=True,
+                             text=True).stdout
+        return out or "?"
+    return (f"{os.cpu_count()} CPUs ({model}), {memory} MiB memory, Linux {platform.release()}, "
+            f"Qt {version('libqt6core6')}, QScintilla {version('libqscintilla2-qt6-15')}, "
+            f"FeatherPad {version('featherpad')}")
+
+
+def fmt(value, unit):
+    if value is None:
+        return "–"
+    if unit == "ms":
+        return f"{value * 1000:.1f}"
+    if unit == "MiB":
+        return f"{value / MiB:.0f}"
+    return f"{value:.2f}"
+
+
+def report(sizes, ours, peer, plain, args):
+    lines = [f"Run of {time.strftime('%Y-%m-%d %H:%M')}: {args.runs} runs, medians. "
+             f"Machine: {machine()}.", ""]
+    lines += ["| memory file | start CPU ms | start wall ms | start peak RSS MiB "
+              "| FeatherPad CPU ms | FeatherPad wall ms | FeatherPad RSS MiB | Ctrl+N CPU ms "
+              "| close CPU ms | close wall ms | plain write CPU ms | plain write wall ms |",
+              "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
+    for mb in sizes:
+        o, p, w = ours[mb], peer.get(mb, []), plain[mb]
+        lines.append("| " + " | ".join([
+            size_label(mb),
+            fmt(median(o, "start_cpu"), "ms"), fmt(median(o, "start_wall"), "ms"),
+            fmt(median(o, "start_rss"), "MiB"),
+            fmt(median(p, "start_cpu"), "ms"), fmt(median(p, "start_wall"), "ms"),
+            fmt(median(p, "start_rss"), "MiB"),
+            fmt(median(o, "append_cpu"), "ms"),
+            fmt(median(o, "close_cpu"), "ms"), fmt(median(o, "close_wall"), "ms"),
+            fmt(median(w, "plain_cpu"), "ms"), fmt(median(w, "plain_wall"), "ms")]) + " |")
+    lines += ["", goals(sizes, ours, peer, plain)]
+    return "\n".join(lines)
+
+
+def goals(sizes, ours, peer, plain):
+    rows = ["| goal | measured | limit | ratio to limit | met |", "|---|---:|---:|---:|:-:|"]
+
+    def goal(text, measured, limit, unit):
+        if measured is None or limit is None:
+            rows.append(f"| {text} | – | – | – | not measured |")
+            return
+        ratio = measured / limit if limit else float("inf")
+        rows.append(f"| {text} | {fmt(measured, unit)} {unit} | {fmt(limit, unit)} {unit} "
+                    f"| {ratio:.2f} | {'yes' if ratio <= 1 else 'NO'} |")
+
+    def m(mb, key, source=ours):
+        return median(source.get(mb, []), key) if mb in sizes else None
+
+    def times(factor, value):
+        return None if value is None else factor * value
+
+    goal("start-up 10 MB: CPU ≤ 1/5 of FeatherPad's", m(10, "start_cpu"),
+         times(1 / 5, m(10, "start_cpu", peer)), "ms")
+    goal("start-up 10 MB: CPU ≤ 2 × our empty start-up", m(10, "start_cpu"),
+         times(2, m(0, "start_cpu")), "ms")
+    goal("start-up 100 MB: CPU ≤ 1/10 of FeatherPad's", m(100, "start_cpu"),
+         times(1 / 10, m(100, "start_cpu", peer)), "ms")
+    empty_rss = m(0, "start_rss")
+    goal("start-up 100 MB: peak RSS ≤ 2.5 × 100 MB + our empty-start RSS", m(100, "start_rss"),
+         None if empty_rss is None else 2.5 * 100 * MiB + empty_rss, "MiB")
+    goal("Ctrl+N 100 MB: CPU ≤ 2 × Ctrl+N empty", m(100, "append_cpu"),
+         times(2, m(0, "append_cpu")), "ms")
+    goal("close 100 MB: CPU ≤ 2 × plain write", m(100, "close_cpu"),
+         times(2, m(100, "plain_cpu", plain)), "ms")
+    goal("close 100 MB: wall ≤ 2 × plain write", m(100, "close_wall"),
+         times(2, m(100, "plain_wall", plain)), "ms")
+    return "\n".join(rows)
+
+
+def update(markdown_file, text):
+    content = markdown_file.read_text()
+    begin, end = content.index(RESULTS_BEGIN), content.index(RESULTS_END)
+    markdown_file.write_text(content[:begin + len(RESULTS_BEGIN)] + "\n" + text + "\n"
+                             + content[end:])
+
+
+# --- Main -----------------------------------------------------------------------------------
+
+def build_release():
+    build = ROOT / "build-bench"
+    subprocess.run(["cmake", "-S", str(ROOT), "-B", str(build), "-DCMAKE_BUILD_TYPE=Release"],
+                   check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", str(build), "-j", str(os.cpu_count()), "--target", "tormel"],
+                   check=True, stdout=subprocess.DEVNULL)
+    return build / "app" / "tormel"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--tormel", help="the program to measure (default: a Release build in build-bench)")
+    parser.add_argument("--peer", default=shutil.which("featherpad"),
+                        help="the peer editor (default: featherpad when installed)")
+    parser.add_argument("--no-peer", action="store_true", help="measure tormel alone")
+    parser.add_argument("--sizes", default="0,1,10,100", help="memory file sizes in MB (MiB)")
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--update", type=Path, help="write the results into this Markdown file")
+    args = parser.parse_args()
+
+    for tool in ("Xvfb", "openbox", "xdotool", "xprop", "xdpyinfo"):
+        if not shutil.which(tool):
+            sys.exit(f"{tool} is missing: run scripts/setup.sh")
+    exe = Path(args.tormel) if args.tormel else build_release()
+    peer = None if args.no_peer else args.peer
+    if not args.no_peer and not peer:
+        log("FeatherPad is not installed: the peer is skipped")
+    sizes = [float(s) for s in args.sizes.split(",")]
+
+    work = Path(tempfile.mkdtemp(prefix="tormel-program-bench."))
+    session = None
+    try:
+        files = {}
+        for mb in sizes:
+            files[mb] = work / f"memory-{mb:g}.tmt"
+            files[mb].write_bytes(memory_text(int(mb * MiB)))
+        session = Session(work)
+        ours = {mb: [] for mb in sizes}
+        peers = {mb: [] for mb in sizes}
+        plain = {mb: [] for mb in sizes}
+        for run in range(args.runs):
+            for mb in sizes:
+                original = files[mb].read_bytes()
+                result, folder = run_tormel(session, exe, files[mb], original)
+                plain[mb].append(plain_write(result.pop("saved"), folder))
+                shutil.rmtree(folder, ignore_errors=True)
+                ours[mb].append(result)
+                line = (f"run {run + 1} {size_label(mb)}: start {result['start_cpu'] * 1000:.0f} ms CPU "
+                        f"{result['start_wall'] * 1000:.0f} ms wall {result['start_rss'] / MiB:.0f} MiB, "
+                        f"Ctrl+N {result['append_cpu'] * 1000:.1f} ms, close {result['close_cpu'] * 1000:.0f} ms "
+                        f"CPU {result['close_wall'] * 1000:.0f} ms wall "
+                        f"(plain {plain[mb][-1]['plain_cpu'] * 1000:.0f}/{plain[mb][-1]['plain_wall'] * 1000:.0f})")
+                if peer:
+                    p = run_peer(session, peer, files[mb])
+                    peers[mb].append(p)
+                    line += (f"; FeatherPad {p['start_cpu'] * 1000:.0f} ms CPU {p['start_wall'] * 1000:.0f} ms "
+                             f"wall {p['start_rss'] / MiB:.0f} MiB")
+                log(line)
+        text = report(sizes, ours, peers, plain, args)
+        print(text)
+        if args.update:
+            update(args.update, text)
+    finally:
+        if session:
+            session.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
