@@ -168,6 +168,15 @@ bool hasLineBreak(std::string_view text)
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
+// A value that reading would change (blanks at its ends, or enclosed in quotes) goes in
+// double quotes, which reading takes off again.
+std::string spelledValue(std::string_view value)
+{
+    if (unquote(trim(value)) == value)
+        return std::string(value);
+    return "\"" + std::string(value) + "\"";
+}
+
 } // namespace
 
 std::string readProfileString(const std::string &path, std::string_view section, std::string_view key,
@@ -181,7 +190,10 @@ std::string readProfileString(const std::string &path, std::string_view section,
     if (!location.key)
         return std::string(defaultValue.substr(0, maxValueBytes));
     const std::string_view content = lineText(*text, lines[*location.key]);
-    const std::string_view value = unquote(trim(content.substr(parseLine(content).valueStart)));
+    std::string_view value = content.substr(parseLine(content).valueStart);
+    // A CR that is no line end (an old Mac file, a damaged one) ends the value as well: a
+    // value holding one could never be written back.
+    value = unquote(trim(value.substr(0, value.find('\r'))));
     return std::string(value.substr(0, maxValueBytes));
 }
 
@@ -196,13 +208,14 @@ bool writeProfileString(const std::string &path, std::string_view section, std::
     const std::vector<Line> lines = splitLines(*text);
     const Location location = locate(*text, lines, section, key);
     const std::string lineEnd = lineEndOf(*text);
-    const std::string entry = std::string(key) + "=" + std::string(value);
+    const std::string spelled = spelledValue(value);
+    const std::string entry = std::string(key) + "=" + spelled;
 
     if (location.key) {
         // The key keeps its spelling and everything else up to its "=".
         const Line &line = lines[*location.key];
         const std::size_t valueStart = line.begin + parseLine(lineText(*text, line)).valueStart;
-        text->replace(valueStart, line.end - valueStart, value);
+        text->replace(valueStart, line.end - valueStart, spelled);
     } else if (location.section) {
         const Line &last = lines[location.lastContentLine];
         const std::string before = last.end == last.next ? lineEnd : std::string();

@@ -5,16 +5,18 @@
 //
 // Reading: a line ends at LF, and a CR just before the LF belongs to the line end. Blanks
 // (space, tab) around section names, keys and values are ignored; a value enclosed in
-// matching quotes ('...' or "...") is read without them. A line whose first non-blank
-// character is ";" is a comment. Lines that are neither a section, a key nor a comment
-// are skipped. Only the first section of a name counts, and within it the first key of a
-// name; later duplicates are kept in the file but never read or written.
+// matching quotes ('...' or "...") is read without them; a CR inside a line ends its value.
+// A line whose first non-blank character is ";" is a comment. Lines that are neither a
+// section, a key nor a comment are skipped. Only the first section of a name counts, and
+// within it the first key of a name; later duplicates are kept in the file but never read
+// or written.
 //
 // Writing replaces the value of the key that reading would find (the line keeps everything
-// up to its "=" and its line end), or adds the key after the last non-blank line of
-// the section, or adds the section at the end of the file, after a blank line. Every other
-// byte of the file stays as it was. New lines end the way the file's first line ends, CR LF
-// when the file has no line end yet.
+// up to its "=" and its line end), or adds the key after the last non-blank line of the
+// section, or adds the section at the end of the file, after a blank line. A value that
+// reading would change (blanks at its ends, quotes around it) is written in double quotes.
+// Every other byte of the file stays as it was. New lines end the way the file's first line
+// ends, CR LF when the file has no line end yet.
 #include <string>
 #include <string_view>
 
