@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The disk fills up during the close (a file-size limit, with SIGXFSZ ignored as a full disk
+# sends none): the write failure is reported, the window stays open and the old files stay
+# whole; once there is room again, the next close saves everything.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/fault_lib.sh"
+unset XDG_CONFIG_HOME
+
+# Starts the program in DIR with SIGXFSZ ignored; sets PID and MAIN.
+start_ignoring_xfsz() {
+  local dir="$1" ignored
+  start_tormel_after 'trap "" XFSZ' "$dir/app" "$dir"
+  PID=$TORMEL_PID
+  wait_main_window "$PID"
+  MAIN=$WINDOW
+  # SigIgn is a hexadecimal mask; SIGXFSZ is signal 25.
+  ignored="$(awk '/^SigIgn:/ { print $2 }' "/proc/$PID/status")"
+  (((16#$ignored >> 24) & 1)) || fail "SIGXFSZ is not ignored by the program"
+}
+
+# Files may grow to BYTES from now on (the soft limit; the hard one stays unlimited).
+limit_file_size() {
+  prlimit --pid "$PID" --fsize="$1:unlimited"
+}
+
+start_display
+
+old_settings="$e2e_tmp/old.ini"
+printf '%s\r\n' '[MainWindow]' Top=40 Left=60 Width=360 Height=320 '' '[InputBox]' Height=90 '' \
+  '[Font1]' Name=FixedSys Size=12 Style=0 '' '[Font2]' Name=FixedSys Size=16 Style=1 >"$old_settings"
+
+log "the memory file does not fit"
+old_memory="$e2e_tmp/old.tmt"
+for n in $(seq 1 2000); do printf '[2001/02/03 04:05:06]\r\nnote %04d\r\n\r\n' "$n"; done >"$old_memory"
+dir="$(new_program_folder)"
+cp "$old_memory" "$dir/app/tormel.tmt"
+cp "$old_settings" "$dir/app/tormel.ini"
+start_ignoring_xfsz "$dir"
+limit_file_size 16384
+type_text "$MAIN" "full disk"
+press "$MAIN" ctrl+q
+log "the error report"
+answer_message_box "$PID"
+expect_window_still_open "$PID" "$MAIN"
+expect_same_bytes "$dir/app/tormel.tmt" "$old_memory"
+expect_same_bytes "$dir/app/tormel.ini" "$old_settings"
+expect_folder_names "$dir/app" tormel tormel.ini tormel.tmt
+[ ! -e "$dir/home/.config/tormel.ini" ] || fail "settings written to the fallback"
+
+log "room again: the next close saves"
+limit_file_size unlimited
+close_and_expect_exit "$PID" "$MAIN"
+expect_entry_on_top "$dir/app/tormel.tmt" "full disk" "$old_memory"
+grep -q '^Width=' "$dir/app/tormel.ini" || fail "no settings written"
+expect_folder_names "$dir/app" tormel tormel.ini tormel.tmt
+
+log "the settings file does not fit, nor its fallback"
+dir="$(new_program_folder)"
+: >"$dir/app/tormel.tmt"
+cp "$old_settings" "$dir/app/tormel.ini"
+start_ignoring_xfsz "$dir"
+limit_file_size 64
+press "$MAIN" ctrl+q
+log "the settings-file message, then the error report"
+answer_message_box "$PID"
+answer_message_box "$PID"
+expect_window_still_open "$PID" "$MAIN"
+[ ! -s "$dir/app/tormel.tmt" ] || fail "the memory file is no longer empty"
+expect_same_bytes "$dir/app/tormel.ini" "$old_settings"
+expect_folder_names "$dir/app" tormel tormel.ini tormel.tmt
+# The fallback keeps the keys written before the first that did not fit, each whole.
+fallback="$(cat "$dir/home/.config/tormel.ini"; printf x)"
+[[ ${fallback%x} =~ ^'[MainWindow]'$'\r\n'(Top|Left|Width|Height)=-?[0-9]+$'\r\n'([A-Za-z]+=-?[0-9]+$'\r\n')*$ ]] ||
+  fail "the settings fallback is not the keys before the failure: $(od -c "$dir/home/.config/tormel.ini")"
+
+log "room again: the next close writes the settings"
+limit_file_size unlimited
+close_and_expect_exit "$PID" "$MAIN"
+grep -q '^Width=' "$dir/app/tormel.ini" || fail "no settings written"
+[ ! -s "$dir/app/tormel.tmt" ] || fail "the memory file is no longer empty"
+log "passed"

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Folders and files that the program may not use, as a user whom the permission bits hold
+# back: a read-only program folder with read-only files in it, a folder in the memory
+# file's place, and a memory file it may not read. Nothing of the old files is lost.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/fault_lib.sh"
+unset XDG_CONFIG_HOME
+
+old_memory="$e2e_tmp/old.tmt"
+old_settings="$e2e_tmp/old.ini"
+printf '[2001/02/03 04:05:06]\r\nold note\r\n\r\n' >"$old_memory"
+printf '%s\r\n' '[MainWindow]' Top=40 Left=60 Width=360 Height=320 '' '[InputBox]' Height=90 '' \
+  '[Font1]' Name=FixedSys Size=12 Style=0 '' '[Font2]' Name=FixedSys Size=16 Style=1 >"$old_settings"
+
+# A program folder of the permission-bound user holding the old files, and a writable
+# current directory "cwd" beside it. Prints the folder.
+prepare_folder() {
+  local dir
+  dir="$(new_program_folder "$(permission_bound_owner)")"
+  cp "$old_memory" "$dir/app/tormel.tmt"
+  cp "$old_settings" "$dir/app/tormel.ini"
+  mkdir "$dir/cwd"
+  give_to_owner_of "$dir" "$dir/app" "$dir/cwd"
+  echo "$dir"
+}
+
+# Starts in DIR with CWD as the current directory, types TEXT; sets PID and MAIN.
+start_and_type() {
+  local dir="$1" cwd="$2" text="$3"
+  start_tormel_after : "$cwd" "$dir"
+  PID=$TORMEL_PID
+  wait_main_window "$PID"
+  MAIN=$WINDOW
+  type_text "$MAIN" "$text"
+}
+
+start_display
+
+log "read-only folder and files, current directory elsewhere: the memory fallback"
+dir="$(prepare_folder)"
+chmod 444 "$dir/app/tormel.tmt" "$dir/app/tormel.ini"
+chmod 555 "$dir/app"
+start_and_type "$dir" "$dir/cwd" "read-only"
+press "$MAIN" ctrl+q
+log "the memory-file message"
+answer_message_box "$PID"
+wait_exit "$PID"
+[ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS"
+expect_entry_on_top "$dir/cwd/tormel.tmt" "read-only" "$old_memory"
+expect_same_bytes "$dir/app/tormel.tmt" "$old_memory"
+expect_same_bytes "$dir/app/tormel.ini" "$old_settings"
+expect_folder_names "$dir/app" tormel tormel.ini tormel.tmt
+[ ! -e "$dir/home/.config/tormel.ini" ] || fail "settings written after the memory file failed"
+
+log "read-only folder and files, current directory the same: the window stays open"
+dir="$(prepare_folder)"
+chmod 444 "$dir/app/tormel.tmt" "$dir/app/tormel.ini"
+chmod 555 "$dir/app"
+start_and_type "$dir" "$dir/app" "stays open"
+for attempt in 1 2; do
+  press "$MAIN" ctrl+q
+  log "close $attempt: the memory-file message, then the error report"
+  answer_message_box "$PID"
+  answer_message_box "$PID"
+  expect_window_still_open "$PID" "$MAIN"
+  expect_same_bytes "$dir/app/tormel.tmt" "$old_memory"
+  expect_same_bytes "$dir/app/tormel.ini" "$old_settings"
+  expect_folder_names "$dir/app" tormel tormel.ini tormel.tmt
+done
+log "writable again: the close saves the note"
+chmod 755 "$dir/app"
+chmod 644 "$dir/app/tormel.tmt" "$dir/app/tormel.ini"
+close_and_expect_exit "$PID" "$MAIN"
+expect_entry_on_top "$dir/app/tormel.tmt" "stays open" "$old_memory"
+
+log "a folder in the memory file's place: moved aside whole at the close"
+dir="$(prepare_folder)"
+rm "$dir/app/tormel.tmt"
+mkdir "$dir/app/tormel.tmt"
+printf 'inside\r\n' >"$dir/app/tormel.tmt/inside.txt"
+give_to_owner_of "$dir" "$dir/app/tormel.tmt"
+start_tormel_after : "$dir/app" "$dir"
+PID=$TORMEL_PID
+log "the error report at start"
+answer_message_box "$PID"
+wait_main_window "$PID"
+MAIN=$WINDOW
+type_text "$MAIN" "folder"
+press "$MAIN" ctrl+q
+log "the message that names the kept folder"
+answer_message_box "$PID"
+wait_exit "$PID"
+[ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS"
+kept=("$dir"/app/tormel.tmt.*.bak)
+{ [ ${#kept[@]} -eq 1 ] && [ -d "${kept[0]}" ]; } || fail "the folder was not kept aside: $(ls -A "$dir/app")"
+[ "$(ls -A "${kept[0]}")" = inside.txt ] || fail "the kept folder lost its content"
+printf 'inside\r\n' | cmp - "${kept[0]}/inside.txt" || fail "inside.txt changed"
+: >"$e2e_tmp/empty"
+expect_entry_on_top "$dir/app/tormel.tmt" "folder" "$e2e_tmp/empty"
+
+log "a memory file the program may not read: kept aside at the close"
+dir="$(prepare_folder)"
+chmod 000 "$dir/app/tormel.tmt"
+start_tormel_after : "$dir/app" "$dir"
+PID=$TORMEL_PID
+log "the error report at start"
+answer_message_box "$PID"
+wait_main_window "$PID"
+MAIN=$WINDOW
+type_text "$MAIN" "unreadable"
+press "$MAIN" ctrl+q
+log "the message that names the kept file"
+answer_message_box "$PID"
+wait_exit "$PID"
+[ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS"
+kept=("$dir"/app/tormel.tmt.*.bak)
+{ [ ${#kept[@]} -eq 1 ] && [ -f "${kept[0]}" ]; } || fail "the memory file was not kept aside: $(ls -A "$dir/app")"
+[[ ${kept[0]##*/} =~ ^tormel\.tmt\.[0-9]{8}-[0-9]{6}\.bak$ ]] || fail "kept as ${kept[0]##*/}"
+expect_same_bytes "${kept[0]}" "$old_memory"
+[ "$(stat -c %a "${kept[0]}")" = 0 ] || fail "the kept file's mode changed to $(stat -c %a "${kept[0]}")"
+expect_entry_on_top "$dir/app/tormel.tmt" "unreadable" "$e2e_tmp/empty"
+log "passed"
