@@ -124,7 +124,8 @@ void BM_SaveTextFile(benchmark::State &state)
         saveTextFile(file, text);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_SaveTextFile)->Apply(sizes);
+// fsync waits for the disk: iterations are counted against wall time, not CPU time.
+BENCHMARK(BM_SaveTextFile)->Apply(sizes)->UseRealTime();
 
 WindowSettings typicalSettings()
 {
@@ -159,7 +160,7 @@ void BM_WriteWindowSettings(benchmark::State &state)
     for (auto _ : state)
         WriteWindowSettings(file, settings);
 }
-BENCHMARK(BM_WriteWindowSettings)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteWindowSettings)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace tormel::bench
