@@ -3,6 +3,7 @@
 
 #include "forms/Unit2.h"
 
+#include "core/absolute_path.h"
 #include "core/companion_path.h"
 #include "core/errors.h"
 #include "core/font_size.h"
@@ -32,6 +33,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cerrno>
 #include <filesystem>
 
 using namespace tormel;
@@ -197,12 +199,13 @@ void TfrmMain::FormCloseQuery()
 {
     A3Click();
     const std::string memoryPath = memoryFilePath();
-    keepUnloadedMemoryFile(memoryPath);
     try {
+        keepUnloadedMemoryFile(memoryPath);
         saveMemoryBox(memoryPath);
     } catch (const EFCreateError &) {
         showMessageBox({memoryFileMessage, MessageIcon::Error, MessageButtons::Ok, MessageAnswer::Ok});
         openDocument(troubleDocument);
+        refuseToReplaceUnloadedMemoryFile(memoryPath, memoryFallbackName);
         saveMemoryBox(memoryFallbackName);
         return;
     }
@@ -247,6 +250,14 @@ void TfrmMain::keepUnloadedMemoryFile(const std::string &memoryPath)
     memoryFileIncomplete_ = false;
     showMessageBox({"起動時に読み込めなかった記憶ファイルを、次の名前で残しました。\r\n" + kept,
                     MessageIcon::Information, MessageButtons::Ok, MessageAnswer::Ok});
+}
+
+// With the program's folder as the current one, the fallback name is the memory file itself.
+void TfrmMain::refuseToReplaceUnloadedMemoryFile(const std::string &memoryPath, const std::string &fallback) const
+{
+    std::error_code error;
+    if (memoryFileIncomplete_ && std::filesystem::equivalent(memoryPath, fallback, error))
+        throw EFCreateError("ファイル \"" + absolutePath(fallback) + "\". " + systemReason(EEXIST) + " を作成できません");
 }
 
 void TfrmMain::saveMemoryBox(const std::string &path)

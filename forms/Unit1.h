@@ -85,6 +85,7 @@ private:
     void loadMemoryFile(const std::string &path);
     void saveMemoryBox(const std::string &path);
     void keepUnloadedMemoryFile(const std::string &memoryPath);
+    void refuseToReplaceUnloadedMemoryFile(const std::string &memoryPath, const std::string &fallback) const;
     void loadIntoInputBox(const std::string &path);
     template <typename Operation>
     void onFocusedBox(Operation operation);

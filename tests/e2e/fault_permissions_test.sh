@@ -119,4 +119,44 @@ kept=("$dir"/app/tormel.tmt.*.bak)
 expect_same_bytes "${kept[0]}" "$old_memory"
 [ "$(stat -c %a "${kept[0]}")" = 0 ] || fail "the kept file's mode changed to $(stat -c %a "${kept[0]}")"
 expect_entry_on_top "$dir/app/tormel.tmt" "unreadable" "$e2e_tmp/empty"
+
+log "an unreadable memory file in a read-only folder: the memory fallback, the old file untouched"
+dir="$(prepare_folder)"
+chmod 000 "$dir/app/tormel.tmt"
+chmod 555 "$dir/app"
+start_tormel_after : "$dir/cwd" "$dir"
+PID=$TORMEL_PID
+answer_message_box "$PID"
+wait_main_window "$PID"
+MAIN=$WINDOW
+type_text "$MAIN" "nowhere else"
+press "$MAIN" ctrl+q
+log "the memory-file message"
+answer_message_box "$PID"
+wait_exit "$PID"
+[ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS"
+expect_entry_on_top "$dir/cwd/tormel.tmt" "nowhere else" "$e2e_tmp/empty"
+chmod 644 "$dir/app/tormel.tmt"
+expect_same_bytes "$dir/app/tormel.tmt" "$old_memory"
+expect_folder_names "$dir/app" tormel tormel.ini tormel.tmt
+
+log "the same, with the program's folder current: the fallback would be the memory file itself"
+chmod 755 "$dir/app"
+dir="$(prepare_folder)"
+chmod 000 "$dir/app/tormel.tmt"
+chmod 555 "$dir/app"
+start_tormel_after : "$dir/app" "$dir"
+PID=$TORMEL_PID
+answer_message_box "$PID"
+wait_main_window "$PID"
+MAIN=$WINDOW
+type_text "$MAIN" "kept open"
+press "$MAIN" ctrl+q
+log "the memory-file message, then the error report"
+answer_message_box "$PID"
+answer_message_box "$PID"
+expect_window_still_open "$PID" "$MAIN"
+chmod 644 "$dir/app/tormel.tmt"
+expect_same_bytes "$dir/app/tormel.tmt" "$old_memory"
+kill -KILL "$PID"
 log "passed"
