@@ -23,6 +23,7 @@ packages=(
   fonts-ipafont-mincho
   fonts-dejavu-core
   util-linux
+  python3
   appstream
   desktop-file-utils
 )
