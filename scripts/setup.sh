@@ -24,6 +24,7 @@ packages=(
   fonts-dejavu-core
   util-linux
   python3
+  locales
   appstream
   desktop-file-utils
 )
