@@ -34,6 +34,18 @@ start_and_type() {
   type_text "$MAIN" "$text"
 }
 
+# Starts in DIR with CWD current, where the memory file cannot be loaded: answers the error
+# report of the start and sets PID and MAIN.
+start_past_the_report() {
+  local dir="$1" cwd="$2"
+  start_tormel_after : "$cwd" "$dir"
+  PID=$TORMEL_PID
+  log "the error report at start"
+  answer_message_box "$PID"
+  wait_main_window "$PID"
+  MAIN=$WINDOW
+}
+
 start_display
 
 log "read-only folder and files, current directory elsewhere: the memory fallback"
@@ -79,12 +91,7 @@ rm "$dir/app/tormel.tmt"
 mkdir "$dir/app/tormel.tmt"
 printf 'inside\r\n' >"$dir/app/tormel.tmt/inside.txt"
 give_to_owner_of "$dir" "$dir/app/tormel.tmt"
-start_tormel_after : "$dir/app" "$dir"
-PID=$TORMEL_PID
-log "the error report at start"
-answer_message_box "$PID"
-wait_main_window "$PID"
-MAIN=$WINDOW
+start_past_the_report "$dir" "$dir/app"
 type_text "$MAIN" "folder"
 press "$MAIN" ctrl+q
 log "the message that names the kept folder"
@@ -101,12 +108,7 @@ expect_entry_on_top "$dir/app/tormel.tmt" "folder" "$e2e_tmp/empty"
 log "a memory file the program may not read: kept aside at the close"
 dir="$(prepare_folder)"
 chmod 000 "$dir/app/tormel.tmt"
-start_tormel_after : "$dir/app" "$dir"
-PID=$TORMEL_PID
-log "the error report at start"
-answer_message_box "$PID"
-wait_main_window "$PID"
-MAIN=$WINDOW
+start_past_the_report "$dir" "$dir/app"
 type_text "$MAIN" "unreadable"
 press "$MAIN" ctrl+q
 log "the message that names the kept file"
@@ -124,11 +126,7 @@ log "an unreadable memory file in a read-only folder: the memory fallback, the o
 dir="$(prepare_folder)"
 chmod 000 "$dir/app/tormel.tmt"
 chmod 555 "$dir/app"
-start_tormel_after : "$dir/cwd" "$dir"
-PID=$TORMEL_PID
-answer_message_box "$PID"
-wait_main_window "$PID"
-MAIN=$WINDOW
+start_past_the_report "$dir" "$dir/cwd"
 type_text "$MAIN" "nowhere else"
 press "$MAIN" ctrl+q
 log "the memory-file message"
@@ -145,11 +143,7 @@ chmod 755 "$dir/app"
 dir="$(prepare_folder)"
 chmod 000 "$dir/app/tormel.tmt"
 chmod 555 "$dir/app"
-start_tormel_after : "$dir/app" "$dir"
-PID=$TORMEL_PID
-answer_message_box "$PID"
-wait_main_window "$PID"
-MAIN=$WINDOW
+start_past_the_report "$dir" "$dir/app"
 type_text "$MAIN" "kept open"
 press "$MAIN" ctrl+q
 log "the memory-file message, then the error report"
