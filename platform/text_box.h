@@ -34,7 +34,6 @@ public:
     void clearAll();
 
     void setCapacity(qsizetype bytes) { capacity_ = bytes; }
-    qsizetype capacity() const { return capacity_; }
 
     // Keys that belong to the window's menu: the box declines them so the menu runs first.
     void setMenuShortcuts(QList<QKeySequence> shortcuts) { menuShortcuts_ = std::move(shortcuts); }
@@ -45,7 +44,6 @@ public:
 
     // The edit box's own one-level undo: a second undo reverses the first.
     void undoOnce();
-    bool lastEditWasUndo() const { return lastEditWasUndo_; }
 
 protected:
     bool event(QEvent *e) override;
