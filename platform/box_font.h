@@ -19,7 +19,9 @@ struct BoxFont {
     bool operator==(const BoxFont &) const = default;
 };
 
-// The face Debian ships that stands in for a face name of the original platform.
+// The face a font name is drawn with. Our defaults and settings files name Windows faces
+// (FixedSys, the ＭＳ faces) that no Debian system has: those map to the IPA face of the same
+// kind; any other name is used as given.
 QString realFaceFor(const std::string &name);
 
 // The screen font for a box font, sized in points for the screen's pixels per inch.

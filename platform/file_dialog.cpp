@@ -15,7 +15,8 @@ std::function<std::optional<std::string>(const FileDialogRequest &)> &seam()
     return answer;
 }
 
-// "*.*" means every file on the original platform; here a name need not have a dot.
+// Our filters write "*.*" for every file, but as a Qt pattern it would hide names without a
+// dot, so it becomes "*".
 QStringList nameFiltersFrom(const std::string &filter)
 {
     const QStringList parts = QString::fromStdString(filter).split(u'|');

@@ -231,7 +231,7 @@ private slots:
     {
         QTest::addColumn<QRect>("mainFrame");
         QTest::addColumn<QPoint>("expected");
-        // The platform's frame is 2 pixels on every side: the box's outer size is 227 x 147.
+        // The offscreen platform's frame is 2 pixels on every side: the box's outer size is 227 x 147.
         QTest::newRow("centred") << QRect(249, 172, 491, 296) << QPoint(381, 246);
         QTest::newRow("odd differences, halves cut") << QRect(100, 50, 400, 300) << QPoint(186, 126);
         QTest::newRow("narrowest main window at the left edge") << QRect(0, 100, 150, 170) << QPoint(0, 111);
