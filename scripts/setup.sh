@@ -27,6 +27,8 @@ packages=(
   locales
   appstream
   desktop-file-utils
+  xdg-utils
+  libglib2.0-bin
 )
 
 missing=()
