@@ -47,6 +47,7 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     Q_INIT_RESOURCE(tormel);
     frmAbout = this;
     ui->setupUi(this);
+    ui->Label2->setText(QStringLiteral("Ver. " TORMEL_SHOWN_VERSION));
     applyFonts();
     applyColours();
     bindEvents();

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
 
@@ -98,6 +99,13 @@ private slots:
         for (const Qt::WindowType button : {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
                                             Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint})
             QVERIFY(!flags.testFlag(button));
+    }
+
+    void showsTheVersionInFull()
+    {
+        const QLabel *version = about->findChild<QLabel *>(QStringLiteral("Label2"));
+        QVERIFY(QRegularExpression(QStringLiteral("^Ver\\. \\d+\\.\\d\\d$")).match(version->text()).hasMatch());
+        QVERIFY(version->width() >= version->sizeHint().width());
     }
 
     void onlyTheDefaultOkButtonTakesTheFocus()
