@@ -42,9 +42,6 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       ui(std::make_unique<Ui::TfrmAbout>())
 {
-    // The icon lives in the forms library; naming its resources keeps the linker from
-    // dropping them, for the main window's icon as well.
-    Q_INIT_RESOURCE(tormel);
     frmAbout = this;
     ui->setupUi(this);
     ui->Label2->setText(QStringLiteral("Ver. " TORMEL_SHOWN_VERSION));

@@ -101,6 +101,11 @@ private slots:
             QVERIFY(!flags.testFlag(button));
     }
 
+    void showsTheIcon()
+    {
+        QCOMPARE(about->findChild<QLabel *>(QStringLiteral("Image1"))->pixmap().size(), QSize(32, 32));
+    }
+
     void showsTheVersionInFull()
     {
         const QLabel *version = about->findChild<QLabel *>(QStringLiteral("Label2"));

@@ -3,6 +3,7 @@
 
 #include "platform/splitter_bar.h"
 
+#include <QIcon>
 #include <QMenuBar>
 #include <QSignalSpy>
 
@@ -314,6 +315,14 @@ private slots:
     {
         shownWindow();
         QVERIFY(fixture->input().hasFocus());
+    }
+
+    // Built without the about box, so the icon does not depend on it naming the resources.
+    void windowIconHasEverySize()
+    {
+        const QIcon icon = fixture->open().windowIcon();
+        for (const int size : {16, 32, 48})
+            QCOMPARE(icon.pixmap(size).size(), QSize(size, size));
     }
 };
 
