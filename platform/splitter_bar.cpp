@@ -1,7 +1,5 @@
 #include "platform/splitter_bar.h"
 
-#include "platform/stacked_boxes.h"
-
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -35,11 +33,11 @@ SplitterBar::SplitterBar(QWidget *parent)
 
 void SplitterBar::mousePressEvent(QMouseEvent *e)
 {
-    if (e->button() != Qt::LeftButton || !boxes_ || dragging())
+    if (e->button() != Qt::LeftButton || !layout_ || dragging())
         return;
     startGlobalY_ = e->globalPosition().toPoint().y();
-    startHeight_ = boxes_->upperHeight();
-    target_ = boxes_->dragTarget(startHeight_, 0);
+    startHeight_ = layout_->upperHeight();
+    target_ = layout_->dragTarget(startHeight_, 0);
     line_ = new HatchedLine(parentWidget());
     line_->setObjectName(QStringLiteral("dragLine"));
     line_->setGeometry(0, target_, width(), height());
@@ -52,7 +50,7 @@ void SplitterBar::mouseMoveEvent(QMouseEvent *e)
 {
     if (!dragging())
         return;
-    target_ = boxes_->dragTarget(startHeight_, e->globalPosition().toPoint().y() - startGlobalY_);
+    target_ = layout_->dragTarget(startHeight_, e->globalPosition().toPoint().y() - startGlobalY_);
     line_->move(0, target_);
 }
 
@@ -62,7 +60,7 @@ void SplitterBar::mouseReleaseEvent(QMouseEvent *e)
         return;
     const int chosen = target_;
     endDrag();
-    boxes_->finishDrag(chosen);
+    layout_->finishDrag(chosen);
 }
 
 bool SplitterBar::eventFilter(QObject *, QEvent *event)

@@ -1,7 +1,5 @@
 #include "platform/stacked_boxes.h"
 
-#include "platform/splitter_bar.h"
-
 #include <QEvent>
 #include <QWidget>
 

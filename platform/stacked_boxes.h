@@ -3,6 +3,8 @@
 // A change of the container's height goes to the upper box, measured from a reference pair
 // (the upper box's height and the container's height) taken whenever the upper box's height
 // is set by anything else: the stored height at start, or the end of a splitter drag.
+#include "platform/splitter_bar.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -10,9 +12,7 @@ class QWidget;
 
 namespace tormel {
 
-class SplitterBar;
-
-class StackedBoxes : public QObject {
+class StackedBoxes : public QObject, public SplitterBarLayout {
     Q_OBJECT
 public:
     struct Limits {
@@ -27,11 +27,11 @@ public:
     // Sets the upper box's height as given, even below its minimum, which then takes effect
     // at the next resize; it becomes the new reference.
     void setUpperHeight(int height);
-    int upperHeight() const { return upperHeight_; }
+    int upperHeight() const override { return upperHeight_; }
 
-    // Where a drag that moved by dy would leave the splitter line, within the drag limits.
-    int dragTarget(int startHeight, int dy) const;
-    void finishDrag(int newUpperHeight);
+    // Within the drag limits.
+    int dragTarget(int startHeight, int dy) const override;
+    void finishDrag(int newUpperHeight) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
