@@ -112,4 +112,17 @@ std::string instanceLockPath()
     return instanceLockPathIn(runtimeDirFromEnvironment(), defaultFallbackBase);
 }
 
+std::string privateInstanceFolder()
+{
+    const std::string runtimeDir = runtimeDirFromEnvironment();
+    if (usableRuntimeDir(runtimeDir))
+        return runtimeDir;
+    const std::string folder = fallbackFolder(defaultFallbackBase);
+    const int fd = openPrivateFolder(folder, false);
+    if (fd < 0)
+        return {};
+    close(fd);
+    return folder;
+}
+
 } // namespace tormel

@@ -49,11 +49,10 @@ type_text "$main" hello
 press "$main" ctrl+n
 screenshot smoke
 
-log "a second start while the first runs"
+log "a second start while the first runs (second_start_test.sh hands a file over)"
 other="$(new_program_folder)"
-printf 'second\r\n' >"$e2e_tmp/second.txt"
 status=0
-run_tormel "$other" "$e2e_tmp/second.txt" || status=$?
+run_tormel "$other" || status=$?
 [ "$status" -eq 0 ] || fail "the second start ended with status $status"
 if [ -s "$other/stdout" ] || [ -s "$other/stderr" ]; then
   fail "the second start printed: $(cat "$other/stdout" "$other/stderr")"

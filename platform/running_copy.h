@@ -1,0 +1,48 @@
+#pragma once
+// A later start talks to the running copy through a local socket in the folder of the
+// instance lock: it asks the copy to come to the front and hands over the file it was
+// given. Both ends accept only a peer of the same user, and a later start never waits long
+// for a copy that does not answer (stopped, or busy in a dialog).
+#include <QObject>
+
+#include <deque>
+#include <string>
+
+class QLocalServer;
+class QLocalSocket;
+class QTimer;
+
+namespace tormel {
+
+// In a later start, after it found the lock taken: asks the running copy to come to the
+// front and, when file is not empty, to load it (a relative name is made absolute here, for
+// the running copy's current folder is another). Never reports anything.
+void handOverToRunningCopy(const std::string &file);
+
+// In the running copy: answers later starts.
+class RunningCopyListener : public QObject {
+    Q_OBJECT
+public:
+    explicit RunningCopyListener(QObject *parent = nullptr);
+
+    // Starts listening; quietly does nothing when the lock's folder is not this user's alone.
+    void listen();
+
+signals:
+    // A later start asked the copy to come to the front.
+    void frontRequested();
+    // The file it named, once no modal window of the program is open: a file is taken in
+    // only where a drop could be.
+    void fileHandedOver(const std::string &file);
+
+private:
+    void accept();
+    void read(QLocalSocket *socket);
+    void deliverFiles();
+
+    QLocalServer *server_ = nullptr;
+    QTimer *retry_ = nullptr;
+    std::deque<std::string> files_;
+};
+
+} // namespace tormel
