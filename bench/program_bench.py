@@ -1,19 +1,24 @@
 #!/usr/bin/env python3
-"""Whole-program benchmark of tormel, with FeatherPad as the peer.
+"""Whole-program benchmark of tormel, against plain references run beside it.
 
 Drives the real program on a private Xvfb with openbox, through xdotool, and reads its CPU
 time and peak memory from /proc. For each memory file size (realistic entries, Japanese and
-ASCII lines, CR LF) and each run it measures:
+ASCII lines, CR LF) each run is a pair: every reference runs right before the program's own
+step, on the same bytes, so that both see the same load on the machine.
 
   start-up  CPU seconds, wall seconds and peak RSS from exec until the program is ready:
             its main window is visible and its CPU time has stopped growing (see wait_ready);
-  Ctrl+N    CPU seconds of one append of a typed 200-byte input;
-  close     CPU and wall seconds from Ctrl+Q until the process has ended, against a plain
-            write of the same bytes (temporary file, write, fsync, rename) done here;
-  peer      FeatherPad's start-up figures for the same file, run alternately with ours.
+            against a C read of the same file into fresh memory (reference_read), and at
+            0 MiB against a minimal Qt window with two QScintilla boxes (reference_window);
+  typing    CPU seconds per key of a typed 200-byte input;
+  Ctrl+N    CPU seconds of the append of that input, then of a pasted 1 MiB input;
+  close     CPU and wall seconds from Ctrl+Q until the process has ended, against a C write
+            of the same bytes: new file, write, fsync, rename, folder fsync (reference_write);
+  peer      FeatherPad's start-up figures for the same file, right after ours.
 
-Every figure is the median over the runs. Nothing here asserts a time: the figures are
-printed (and, with --update, written into BENCHMARKS.md between its result markers).
+Goals are ratios taken within each pair, then the median over the runs, with their spread.
+Nothing here asserts a time: the figures are printed (and, with --update, written into
+BENCHMARKS.md between its result markers).
 """
 
 import argparse
@@ -69,6 +74,9 @@ TYPED_LINES = ["Call the printer service about the toner, ref 4711; ask for the 
 
 def typed_bytes():
     return "\r\n".join(TYPED_LINES).encode()
+
+
+TYPED_KEYS = sum(len(line) for line in TYPED_LINES) + len(TYPED_LINES) - 1
 
 
 def type_input():
@@ -331,25 +339,64 @@ def place(source, target):
 
 # --- The measurements -------------------------------------------------------------------------
 
-def run_tormel(session, exe, memory_file, original):
+def run_reference(argv):
+    """A C reference program's own figures: (CPU seconds, wall seconds)."""
+    out = subprocess.run(argv, capture_output=True, text=True, check=True).stdout.split()
+    return float(out[0]), float(out[1])
+
+
+def fake_entry(text):
+    # The close's reference writes the bytes that the close will write; the timestamp is the
+    # only part it cannot know, and only its length matters.
+    return b"[" + time.strftime("%Y/%m/%d %H:%M:%S").encode() + b"]\r\n" + text + b"\r\n\r\n"
+
+
+def run_window(session, exe):
+    """The minimal Qt window's start-up, the empty start-up's reference."""
+    folder, env = session.folder()
+    program = Program([str(exe)], folder, env)
+    try:
+        wall, cpu, _ = wait_ready(program, "^reference$", "NORMAL")
+        return {"window_cpu": cpu, "window_wall": wall}
+    finally:
+        program.kill()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def run_pair(session, exe, refs, memory_file, large_input):
+    """One pair: each reference right before the program's own step, on the same bytes."""
+    result = {}
+    result["read_cpu"], result["read_wall"] = run_reference([str(refs / "reference_read"), str(memory_file)])
     folder, env = session.folder()
     app = folder / "app"
     app.mkdir()
     shutil.copy2(exe, app / "tormel")
     place(memory_file, app / "tormel.tmt")
+    place(memory_file, folder / "reference.tmt")
     program = Program([str(app / "tormel")], app, env)
     try:
         wall, cpu, window = wait_ready(program, TITLE_PATTERN, "NORMAL")
-        result = {"start_cpu": cpu, "start_wall": wall, "start_rss": program.peak_rss()}
+        result.update(start_cpu=cpu, start_wall=wall, start_rss=program.peak_rss())
 
         activate(window)
         wait_idle(program)
+        before = program.cpu()
         type_input()
-        wait_idle(program)
+        result["key_cpu"] = (wait_idle(program)[1] - before) / TYPED_KEYS
         before = program.cpu()
         xdotool("key", "--clearmodifiers", "ctrl+n")
         result["append_cpu"] = wait_idle(program)[1] - before
 
+        xdotool("key", "--clearmodifiers", "ctrl+v")
+        wait_idle(program)
+        before = program.cpu()
+        xdotool("key", "--clearmodifiers", "ctrl+n")
+        result["append_large_cpu"] = wait_idle(program)[1] - before
+
+        (folder / "entries").write_bytes(fake_entry(large_input) + fake_entry(typed_bytes()))
+        result["write_cpu"], result["write_wall"] = run_reference([
+            str(refs / "reference_write"), str(memory_file), str(folder / "reference.tmt"),
+            str(folder / "entries")])
         activate(window)
         wait_idle(program)
         cpu_before = program.cpu()
@@ -361,34 +408,29 @@ def run_tormel(session, exe, memory_file, original):
     finally:
         program.kill()
 
-    check_saved(app / "tormel.tmt", original)
-    result["saved"] = app / "tormel.tmt"
-    return result, folder
+    check_saved(app / "tormel.tmt", [large_input, typed_bytes()], memory_file)
+    shutil.rmtree(folder, ignore_errors=True)
+    return result
 
 
-def check_saved(saved, original):
-    """The memory file after the close: the typed entry, then the old text unchanged."""
-    data = saved.read_bytes()
-    entry = re.match(rb"\[[^\]\r\n]*\]\r\n" + re.escape(typed_bytes()) + rb"\r\n\r\n", data)
-    if not entry or data[entry.end():] != original:
-        raise RuntimeError(f"{saved} does not hold the new entry in front of the old memory text")
-
-
-def plain_write(source, folder):
-    """The reference close: the same bytes written by a plain program in the same way."""
-    data = source.read_bytes()
-    target = folder / "plain.tmt"
-    place(source, target)
-    temporary = folder / "plain.tmt.new"
-    wall, cpu = time.perf_counter(), time.process_time()
-    fd = os.open(temporary, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o666)
-    view = memoryview(data)
-    while view:
-        view = view[os.write(fd, view):]
-    os.fsync(fd)
-    os.close(fd)
-    os.rename(temporary, target)
-    return {"plain_cpu": time.process_time() - cpu, "plain_wall": time.perf_counter() - wall}
+def check_saved(saved, inputs, original):
+    """The memory file after the close: an entry for each input, newest first, then the old
+    memory text unchanged."""
+    with open(saved, "rb") as s, open(original, "rb") as o:
+        head = s.read(sum(len(i) for i in inputs) + 200 * len(inputs))
+        position = 0
+        for text in inputs:
+            entry = re.compile(rb"\[[^\]\r\n]*\]\r\n" + re.escape(text) + rb"\r\n\r\n").match(head, position)
+            if not entry:
+                raise RuntimeError(f"{saved} does not start with the new entries")
+            position = entry.end()
+        s.seek(position)
+        while True:
+            ours, theirs = s.read(16 * MiB), o.read(16 * MiB)
+            if ours != theirs:
+                raise RuntimeError(f"{saved} does not hold the old memory text after the new entries")
+            if not ours:
+                return
 
 
 def run_peer(session, exe, memory_file):
@@ -398,7 +440,7 @@ def run_peer(session, exe, memory_file):
     program = Program([exe, str(text_file)], folder, env)
     try:
         wall, cpu, _ = wait_ready(program, ".", "")
-        return {"start_cpu": cpu, "start_wall": wall, "start_rss": program.peak_rss()}
+        return {"peer_cpu": cpu, "peer_wall": wall, "peer_rss": program.peak_rss()}
     finally:
         program.kill()
         shutil.rmtree(folder, ignore_errors=True)
@@ -407,12 +449,7 @@ def run_peer(session, exe, memory_file):
 # --- Report ---------------------------------------------------------------------------------
 
 def size_label(mb):
-    return f"{mb:g} MB"
-
-
-def median(runs, key):
-    values = [r[key] for r in runs if key in r]
-    return statistics.median(values) if values else None
+    return f"{mb:g} MiB"
 
 
 def machine():
@@ -435,65 +472,78 @@ def fmt(value, unit):
         return "–"
     if unit == "ms":
         return f"{value * 1000:.1f}"
+    if unit == "µs":
+        return f"{value * 1e6:.0f}"
     if unit == "MiB":
         return f"{value / MiB:.0f}"
     return f"{value:.2f}"
 
 
-def report(sizes, ours, peer, plain, args):
-    lines = [f"Run of {time.strftime('%Y-%m-%d %H:%M')}: {args.runs} runs, medians. "
+COLUMNS = [  # heading, key, unit
+    ("C read CPU ms", "read_cpu", "ms"), ("start CPU ms", "start_cpu", "ms"),
+    ("start wall ms", "start_wall", "ms"), ("start peak RSS MiB", "start_rss", "MiB"),
+    ("Qt window CPU ms", "window_cpu", "ms"), ("typing CPU µs/key", "key_cpu", "µs"),
+    ("Ctrl+N 200 B CPU ms", "append_cpu", "ms"), ("Ctrl+N 1 MiB CPU ms", "append_large_cpu", "ms"),
+    ("C write CPU ms", "write_cpu", "ms"), ("C write wall ms", "write_wall", "ms"),
+    ("close CPU ms", "close_cpu", "ms"), ("close wall ms", "close_wall", "ms"),
+    ("FeatherPad CPU ms", "peer_cpu", "ms"), ("FeatherPad RSS MiB", "peer_rss", "MiB"),
+]
+
+
+def report(sizes, runs, args, skipped):
+    lines = [f"Run of {time.strftime('%Y-%m-%d %H:%M')}: {args.runs} pairs for each size. "
              f"Machine: {machine()}.", ""]
-    lines += ["| memory file | start CPU ms | start wall ms | start peak RSS MiB "
-              "| FeatherPad CPU ms | FeatherPad wall ms | FeatherPad RSS MiB | Ctrl+N CPU ms "
-              "| close CPU ms | close wall ms | plain write CPU ms | plain write wall ms |",
-              "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
+    if skipped:
+        lines += [skipped, ""]
+    lines += ["Medians of the runs (absolute times belong to this machine and this run's load):", ""]
+    lines += ["| memory file | " + " | ".join(c[0] for c in COLUMNS) + " |",
+              "|---|" + "---:|" * len(COLUMNS)]
     for mb in sizes:
-        o, p, w = ours[mb], peer.get(mb, []), plain[mb]
-        lines.append("| " + " | ".join([
-            size_label(mb),
-            fmt(median(o, "start_cpu"), "ms"), fmt(median(o, "start_wall"), "ms"),
-            fmt(median(o, "start_rss"), "MiB"),
-            fmt(median(p, "start_cpu"), "ms"), fmt(median(p, "start_wall"), "ms"),
-            fmt(median(p, "start_rss"), "MiB"),
-            fmt(median(o, "append_cpu"), "ms"),
-            fmt(median(o, "close_cpu"), "ms"), fmt(median(o, "close_wall"), "ms"),
-            fmt(median(w, "plain_cpu"), "ms"), fmt(median(w, "plain_wall"), "ms")]) + " |")
-    lines += ["", goals(sizes, ours, peer, plain)]
+        cells = []
+        for _, key, unit in COLUMNS:
+            values = [r[key] for r in runs[mb] if key in r]
+            cells.append(fmt(statistics.median(values) if values else None, unit))
+        lines.append(f"| {size_label(mb)} | " + " | ".join(cells) + " |")
+    lines += ["", goals(sizes, runs)]
     return "\n".join(lines)
 
 
-def goals(sizes, ours, peer, plain):
-    rows = ["| goal | measured | limit | ratio to limit | met |", "|---|---:|---:|---:|:-:|"]
+def goals(sizes, runs):
+    """Each goal as a ratio taken within each pair (run r against run r), then the median."""
+    rows = ["| goal | limit | median ratio | spread (min–max) | pairs | met |",
+            "|---|---:|---:|---:|---:|:-:|"]
 
-    def goal(text, measured, limit, unit):
-        if measured is None or limit is None:
-            rows.append(f"| {text} | – | – | – | not measured |")
+    def pairs(mb, key, base_mb, base_key, base_extra=0.0):
+        if mb not in sizes or base_mb not in sizes:
+            return []
+        return [a[key] / (b[base_key] + base_extra) for a, b in zip(runs[mb], runs[base_mb])
+                if key in a and base_key in b and b[base_key] + base_extra > 0]
+
+    def goal(text, limit, ratios):
+        if not ratios:
+            rows.append(f"| {text} | {limit:g} | – | – | 0 | not measured |")
             return
-        ratio = measured / limit if limit else float("inf")
-        rows.append(f"| {text} | {fmt(measured, unit)} {unit} | {fmt(limit, unit)} {unit} "
-                    f"| {ratio:.2f} | {'yes' if ratio <= 1 else 'NO'} |")
+        middle = statistics.median(ratios)
+        rows.append(f"| {text} | {limit:g} | {middle:.2f} | {min(ratios):.2f}–{max(ratios):.2f} "
+                    f"| {len(ratios)} | {'yes' if middle <= limit else 'NO'} |")
 
-    def m(mb, key, source=ours):
-        return median(source.get(mb, []), key) if mb in sizes else None
-
-    def times(factor, value):
-        return None if value is None else factor * value
-
-    goal("start-up 10 MB: CPU ≤ 1/5 of FeatherPad's", m(10, "start_cpu"),
-         times(1 / 5, m(10, "start_cpu", peer)), "ms")
-    goal("start-up 10 MB: CPU ≤ 2 × our empty start-up", m(10, "start_cpu"),
-         times(2, m(0, "start_cpu")), "ms")
-    goal("start-up 100 MB: CPU ≤ 1/10 of FeatherPad's", m(100, "start_cpu"),
-         times(1 / 10, m(100, "start_cpu", peer)), "ms")
-    empty_rss = m(0, "start_rss")
-    goal("start-up 100 MB: peak RSS ≤ 2.5 × 100 MB + our empty-start RSS", m(100, "start_rss"),
-         None if empty_rss is None else 2.5 * 100 * MiB + empty_rss, "MiB")
-    goal("Ctrl+N 100 MB: CPU ≤ 2 × Ctrl+N empty", m(100, "append_cpu"),
-         times(2, m(0, "append_cpu")), "ms")
-    goal("close 100 MB: CPU ≤ 2 × plain write", m(100, "close_cpu"),
-         times(2, m(100, "plain_cpu", plain)), "ms")
-    goal("close 100 MB: wall ≤ 2 × plain write", m(100, "close_wall"),
-         times(2, m(100, "plain_wall", plain)), "ms")
+    for mb in (100, 1000):
+        goal(f"start CPU {mb} MiB ÷ C read of the same file", 4, pairs(mb, "start_cpu", mb, "read_cpu"))
+    for mb in (100, 1000):
+        goal(f"peak RSS {mb} MiB ÷ (file size + empty-start RSS)", 1.3,
+             pairs(mb, "start_rss", 0, "start_rss", mb * MiB))
+    goal("start CPU 10 MiB ÷ empty start CPU", 1.5, pairs(10, "start_cpu", 0, "start_cpu"))
+    goal("empty start CPU ÷ minimal Qt window with two QScintilla boxes", 1.25,
+         pairs(0, "start_cpu", 0, "window_cpu"))
+    goal("Ctrl+N of 1 MiB at 100 MiB ÷ at 0 MiB", 2, pairs(100, "append_large_cpu", 0, "append_large_cpu"))
+    goal("Ctrl+N of 200 B at 100 MiB ÷ at 0 MiB", 1.2, pairs(100, "append_cpu", 0, "append_cpu"))
+    goal("close CPU 100 MiB ÷ C write + fsync + rename + folder fsync", 1.5,
+         pairs(100, "close_cpu", 100, "write_cpu"))
+    goal("close wall 100 MiB ÷ C write + fsync + rename + folder fsync", 1.5,
+         pairs(100, "close_wall", 100, "write_wall"))
+    goal("typing CPU per key at 100 MiB ÷ at 0 MiB", 1.1, pairs(100, "key_cpu", 0, "key_cpu"))
+    for mb in (10, 100):
+        goal(f"start CPU {mb} MiB ÷ FeatherPad's", 0.1, pairs(mb, "start_cpu", mb, "peer_cpu"))
     return "\n".join(rows)
 
 
@@ -510,18 +560,36 @@ def build_release():
     build = ROOT / "build-bench"
     subprocess.run(["cmake", "-S", str(ROOT), "-B", str(build), "-DCMAKE_BUILD_TYPE=Release"],
                    check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", str(build), "-j", str(os.cpu_count()), "--target", "tormel"],
+    subprocess.run(["cmake", "--build", str(build), "-j", str(os.cpu_count()), "--target", "tormel",
+                    "reference_read", "reference_write", "reference_window"],
                    check=True, stdout=subprocess.DEVNULL)
-    return build / "app" / "tormel"
+    return build / "app" / "tormel", build / "bench"
+
+
+def write_memory_file(path, size, base=[]):
+    """A memory file of exactly size bytes; past 100 MiB the first 100 MiB over again."""
+    with open(path, "wb") as f:
+        while size >= 100 * MiB:
+            if not base:
+                base.append(memory_text(100 * MiB))
+            f.write(base[0])
+            size -= 100 * MiB
+        f.write(memory_text(size))
+
+
+def available_memory():
+    with open("/proc/meminfo") as f:
+        return int(next(line.split()[1] for line in f if line.startswith("MemAvailable"))) * 1024
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--tormel", help="the program to measure (default: a Release build in build-bench)")
+    parser.add_argument("--references", help="the folder of the built reference programs (with --tormel)")
     parser.add_argument("--peer", default=shutil.which("featherpad"),
                         help="the peer editor (default: featherpad when installed)")
     parser.add_argument("--no-peer", action="store_true", help="measure tormel alone")
-    parser.add_argument("--sizes", default="0,1,10,100", help="memory file sizes in MB (MiB)")
+    parser.add_argument("--sizes", default="0,1,10,100,1000", help="memory file sizes in MiB")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--update", type=Path, help="write the results into this Markdown file")
     args = parser.parse_args()
@@ -529,11 +597,25 @@ def main():
     for tool in ("Xvfb", "openbox", "xdotool", "xprop", "xdpyinfo"):
         if not shutil.which(tool):
             sys.exit(f"{tool} is missing: run scripts/setup.sh")
-    exe = Path(args.tormel) if args.tormel else build_release()
+    if args.tormel:
+        if not args.references:
+            sys.exit("--tormel needs --references")
+        exe, refs = Path(args.tormel).resolve(), Path(args.references).resolve()
+    else:
+        exe, refs = build_release()
     peer = None if args.no_peer else args.peer
     if not args.no_peer and not peer:
         log("FeatherPad is not installed: the peer is skipped")
     sizes = [float(s) for s in args.sizes.split(",")]
+    skipped = ""
+    for mb in [mb for mb in sizes if mb >= 1000]:
+        # The program holds the file about once, the script and the page cache once more each.
+        needed = 4 * mb * MiB
+        if available_memory() < needed:
+            skipped = (f"{size_label(mb)} skipped: {available_memory() // MiB} MiB of memory available, "
+                       f"{needed // MiB:.0f} MiB needed.")
+            log(skipped)
+            sizes.remove(mb)
 
     work = Path(tempfile.mkdtemp(prefix="tormel-program-bench."))
     session = None
@@ -541,30 +623,25 @@ def main():
         files = {}
         for mb in sizes:
             files[mb] = work / f"memory-{mb:g}.tmt"
-            files[mb].write_bytes(memory_text(int(mb * MiB)))
+            write_memory_file(files[mb], int(mb * MiB))
+        large_input = memory_text(MiB)
+        (work / "large-input.txt").write_bytes(large_input)
         session = Session(work)
-        ours = {mb: [] for mb in sizes}
-        peers = {mb: [] for mb in sizes}
-        plain = {mb: [] for mb in sizes}
+        # The large input comes from the clipboard, which the reference window's program owns.
+        clipboard = subprocess.Popen([str(refs / "reference_window"), "--clipboard", str(work / "large-input.txt")],
+                                     env=session.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        session.processes.append(clipboard)
+        runs = {mb: [] for mb in sizes}
         for run in range(args.runs):
             for mb in sizes:
-                original = files[mb].read_bytes()
-                result, folder = run_tormel(session, exe, files[mb], original)
-                plain[mb].append(plain_write(result.pop("saved"), folder))
-                shutil.rmtree(folder, ignore_errors=True)
-                ours[mb].append(result)
-                line = (f"run {run + 1} {size_label(mb)}: start {result['start_cpu'] * 1000:.0f} ms CPU "
-                        f"{result['start_wall'] * 1000:.0f} ms wall {result['start_rss'] / MiB:.0f} MiB, "
-                        f"Ctrl+N {result['append_cpu'] * 1000:.1f} ms, close {result['close_cpu'] * 1000:.0f} ms "
-                        f"CPU {result['close_wall'] * 1000:.0f} ms wall "
-                        f"(plain {plain[mb][-1]['plain_cpu'] * 1000:.0f}/{plain[mb][-1]['plain_wall'] * 1000:.0f})")
-                if peer:
-                    p = run_peer(session, peer, files[mb])
-                    peers[mb].append(p)
-                    line += (f"; FeatherPad {p['start_cpu'] * 1000:.0f} ms CPU {p['start_wall'] * 1000:.0f} ms "
-                             f"wall {p['start_rss'] / MiB:.0f} MiB")
-                log(line)
-        text = report(sizes, ours, peers, plain, args)
+                result = run_window(session, refs / "reference_window") if mb == 0 else {}
+                result.update(run_pair(session, exe, refs, files[mb], large_input))
+                if peer and mb <= 100:  # FeatherPad refuses larger files
+                    result.update(run_peer(session, peer, files[mb]))
+                runs[mb].append(result)
+                log(f"run {run + 1} {size_label(mb)}: " + ", ".join(
+                    f"{key} {fmt(result[key], unit)}" for _, key, unit in COLUMNS if key in result))
+        text = report(sizes, runs, args, skipped)
         print(text)
         if args.update:
             update(args.update, text)
