@@ -90,19 +90,6 @@ void BM_MemoryEntry(benchmark::State &state)
 }
 BENCHMARK(BM_MemoryEntry)->Unit(benchmark::kMicrosecond);
 
-// The whole new memory text, the entry in front of a copy of the old text.
-void BM_NewMemoryText(benchmark::State &state)
-{
-    const std::string input = inputText(200);
-    const std::string memory = memoryText(bytesOf(state));
-    for (auto _ : state) {
-        auto text = newMemoryText(input, "2024/05/17 9:03:07", memory);
-        benchmark::DoNotOptimize(text);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * memory.size()));
-}
-BENCHMARK(BM_NewMemoryText)->Apply(sizes);
-
 // The memory file at start: read whole, line breaks made CR LF.
 void BM_LoadTextFile(benchmark::State &state)
 {

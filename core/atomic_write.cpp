@@ -1,6 +1,5 @@
 #include "core/atomic_write.h"
 
-#include "core/absolute_path.h"
 #include "core/errors.h"
 
 #include <atomic>
@@ -16,8 +15,7 @@ namespace {
 
 [[noreturn]] void throwCreateError(const std::string &path, int errorNumber)
 {
-    throw EFCreateError("ファイル \"" + absolutePath(path) + "\". " + systemReason(errorNumber)
-                        + " を作成できません");
+    throw EFCreateError(fileErrorText(FileFailure::Create, path, errorNumber));
 }
 
 [[noreturn]] void throwWriteError()

@@ -1,8 +1,16 @@
 #include "core/errors.h"
 
+#include "core/absolute_path.h"
+
 #include <cstring>
 
 namespace tormel {
+
+std::string fileErrorText(FileFailure failure, const std::string &path, int errorNumber)
+{
+    return "ファイル \"" + absolutePath(path) + "\". " + systemReason(errorNumber)
+           + (failure == FileFailure::Open ? " は開けません" : " を作成できません");
+}
 
 std::string systemReason(int errorNumber)
 {

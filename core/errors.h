@@ -23,6 +23,12 @@ class EInvalidOperation : public Exception { using Exception::Exception; };
 // A settings value could not be written.
 class EIniFileException : public Exception { using Exception::Exception; };
 
+enum class FileFailure { Open, Create };
+
+// The message of a file that cannot be opened or created, as every file operation words it:
+// the file's full path and the system's reason.
+std::string fileErrorText(FileFailure failure, const std::string &path, int errorNumber);
+
 // The operating system's text for an error number, with blanks, control characters
 // and ASCII full stops removed from its end, as the file messages quote it.
 std::string systemReason(int errorNumber);

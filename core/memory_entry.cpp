@@ -14,14 +14,4 @@ std::string memoryEntry(std::string_view input, std::string_view timestamp)
     return entry;
 }
 
-std::optional<std::string> newMemoryText(std::string_view input, std::string_view timestamp,
-                                         std::string_view oldMemory)
-{
-    if (input.empty())
-        return std::nullopt;
-    std::string text = memoryEntry(input, timestamp);
-    text += oldMemory;
-    return text;
-}
-
 } // namespace tormel

@@ -1,16 +1,12 @@
 #pragma once
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace tormel {
 
+// The entry that Ctrl+N puts in front of the memory text (the box inserts it, so the
+// append costs what the entry costs):
 // "[" + timestamp + "]" CR LF + input + CR LF CR LF; the input is copied byte for byte.
 std::string memoryEntry(std::string_view input, std::string_view timestamp);
-
-// The whole new memory text: the entry for the input in front of the old memory text.
-// std::nullopt when the input is empty (nothing changes).
-std::optional<std::string> newMemoryText(std::string_view input, std::string_view timestamp,
-                                         std::string_view oldMemory);
 
 } // namespace tormel

@@ -1,6 +1,5 @@
 #include "core/text_file.h"
 
-#include "core/absolute_path.h"
 #include "core/atomic_write.h"
 #include "core/errors.h"
 #include "core/line_breaks.h"
@@ -17,8 +16,7 @@ namespace {
 
 [[noreturn]] void throwOpenError(const std::string &path, int errorNumber)
 {
-    throw EFOpenError("ファイル \"" + absolutePath(path) + "\". " + systemReason(errorNumber)
-                      + " は開けません");
+    throw EFOpenError(fileErrorText(FileFailure::Open, path, errorNumber));
 }
 
 class ReadOnlyFile {

@@ -3,7 +3,6 @@
 
 #include "forms/Unit2.h"
 
-#include "core/absolute_path.h"
 #include "core/companion_path.h"
 #include "core/errors.h"
 #include "core/font_size.h"
@@ -26,15 +25,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QDateTime>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSessionManager>
 #include <QTimer>
 #include <QUrl>
-
-#include <cerrno>
-#include <filesystem>
 
 using namespace tormel;
 
@@ -43,10 +38,6 @@ TfrmMain *frmMain = nullptr;
 namespace {
 
 const char *const textFileFilter = "テキストファイル(*.txt)|*.txt|すべてのファイル(*.*)|*.*";
-const char *const memoryFileMessage =
-    "tormel.tmt にアクセスできません。\r\n作成不能デバイス上か、読み取り専用になっています。\r\n";
-const char *const settingsFileMessage =
-    "tormel.ini にアクセスできません。\r\n作成不能デバイス上か、読み取り専用になっています。\r\n";
 const char *const memoryFallbackName = "tormel.tmt";
 const char *const settingsFallbackName = "tormel.ini";
 const char *const troubleDocument = "err.txt";
@@ -55,11 +46,6 @@ const char *const helpDocument = "Readme.txt";
 // The window's own font is plain: its style is what the settings file's styles default to.
 constexpr std::uint8_t windowFontStyle = 0;
 constexpr int resetFontSize = 14;
-
-std::string memoryFilePath()
-{
-    return companionPath(programFilePath(), ".tmt");
-}
 
 std::string settingsFilePath()
 {
@@ -82,7 +68,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>()),
       OD1(this, FileDialogKind::Open, textFileFilter, ".txt"),
       SD1(this, FileDialogKind::Save, textFileFilter, ".txt"),
-      FD1(this)
+      FD1(this), memoryFile_(programFilePath)
 {
     frmMain = this;
     ui->setupUi(this);
@@ -179,9 +165,8 @@ void TfrmMain::FormCreate()
 {
     setAcceptDrops(true);
     applySettings(ReadWindowSettings(settingsFilePath(), windowFontStyle));
-    const std::string memoryPath = memoryFilePath();
-    loadMemoryFile(memoryPath);
-    setWindowTitle(productTitle() + QStringLiteral("  [SIZE: ") + QString::fromStdString(sizeText(memoryPath))
+    loadMemoryFile(memoryFile_.path());
+    setWindowTitle(productTitle() + QStringLiteral("  [SIZE: ") + QString::fromStdString(sizeText(memoryFile_.path()))
                    + QStringLiteral("KB]"));
     if (const auto file = firstCommandLineArgument()) {
         A3Click();
@@ -198,14 +183,14 @@ void TfrmMain::Timer1Timer()
 void TfrmMain::FormCloseQuery()
 {
     A3Click();
-    const std::string memoryPath = memoryFilePath();
     try {
-        keepUnloadedMemoryFile(memoryPath);
-        saveMemoryBox(memoryPath);
+        if (const auto kept = memoryFile_.keepUnloaded())
+            showMessageBox({keptAsideMessage(*kept), MessageIcon::Information, MessageButtons::Ok, MessageAnswer::Ok});
+        saveMemoryBox(memoryFile_.path());
     } catch (const EFCreateError &) {
-        showMessageBox({memoryFileMessage, MessageIcon::Error, MessageButtons::Ok, MessageAnswer::Ok});
+        showMessageBox({memoryFileFailureMessage, MessageIcon::Error, MessageButtons::Ok, MessageAnswer::Ok});
         openDocument(troubleDocument);
-        refuseToReplaceUnloadedMemoryFile(memoryPath, memoryFallbackName);
+        memoryFile_.refuseFallback(memoryFallbackName);
         saveMemoryBox(memoryFallbackName);
         return;
     }
@@ -213,7 +198,7 @@ void TfrmMain::FormCloseQuery()
     try {
         WriteWindowSettings(settingsFilePath(), settings);
     } catch (const EIniFileException &) {
-        showMessageBox({settingsFileMessage, MessageIcon::Error, MessageButtons::Ok, MessageAnswer::Ok});
+        showMessageBox({settingsFileFailureMessage, MessageIcon::Error, MessageButtons::Ok, MessageAnswer::Ok});
         WriteWindowSettings(settingsFallbackName, settings);
         openDocument(troubleDocument);
     }
@@ -222,42 +207,11 @@ void TfrmMain::FormCloseQuery()
 void TfrmMain::loadMemoryFile(const std::string &path)
 {
     try {
-        memoryFileIncomplete_ = loadFileIntoBox(*Memo2, path).cutAtNul;
+        memoryFile_.recordLoad(!loadFileIntoBox(*Memo2, path).cutAtNul);
     } catch (const Exception &) {
-        std::error_code error;
-        memoryFileIncomplete_ = std::filesystem::exists(std::filesystem::symlink_status(path, error));
+        memoryFile_.recordFailedLoad();
         throw;
     }
-}
-
-// A memory file the box does not hold in full is moved aside before the box is saved in
-// its place, so the close never cuts the journal short.
-void TfrmMain::keepUnloadedMemoryFile(const std::string &memoryPath)
-{
-    std::error_code error;
-    if (!memoryFileIncomplete_ || !std::filesystem::exists(std::filesystem::symlink_status(memoryPath, error))) {
-        memoryFileIncomplete_ = false;
-        return;
-    }
-    const std::string stamp =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
-    std::string kept = memoryPath + "." + stamp + ".bak";
-    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(kept, error)); ++n)
-        kept = memoryPath + "." + stamp + "-" + std::to_string(n) + ".bak";
-    std::filesystem::rename(memoryPath, kept, error);
-    if (error)
-        throw EFCreateError("ファイル \"" + kept + "\". " + systemReason(error.value()) + " を作成できません");
-    memoryFileIncomplete_ = false;
-    showMessageBox({"起動時に読み込めなかった記憶ファイルを、次の名前で残しました。\r\n" + kept,
-                    MessageIcon::Information, MessageButtons::Ok, MessageAnswer::Ok});
-}
-
-// With the program's folder as the current one, the fallback name is the memory file itself.
-void TfrmMain::refuseToReplaceUnloadedMemoryFile(const std::string &memoryPath, const std::string &fallback) const
-{
-    std::error_code error;
-    if (memoryFileIncomplete_ && std::filesystem::equivalent(memoryPath, fallback, error))
-        throw EFCreateError("ファイル \"" + absolutePath(fallback) + "\". " + systemReason(EEXIST) + " を作成できません");
 }
 
 void TfrmMain::saveMemoryBox(const std::string &path)

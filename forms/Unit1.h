@@ -3,6 +3,7 @@
 // of every command, the start-up (FormCreate) and the shutdown (FormCloseQuery). Handlers
 // stay thin: the rules live in core, the widgets in platform.
 #include "core/local_date_time.h"
+#include "core/memory_file.h"
 #include "core/regional_settings.h"
 #include "core/window_settings.h"
 #include "platform/file_dialog.h"
@@ -62,7 +63,11 @@ public:
     bool hasClosed() const { return closed_; }
 
     // Seams for tests: the clock and the regional values of the timestamps.
-    void setClock(std::function<tormel::LocalDateTime()> clock) { clock_ = std::move(clock); }
+    void setClock(std::function<tormel::LocalDateTime()> clock)
+    {
+        clock_ = clock;
+        memoryFile_.setClock(std::move(clock));
+    }
     void setRegionalSettings(tormel::RegionalSettings regional) { regional_ = std::move(regional); }
 
 protected:
@@ -84,8 +89,6 @@ private:
     tormel::WindowSettings captureSettings() const;
     void loadMemoryFile(const std::string &path);
     void saveMemoryBox(const std::string &path);
-    void keepUnloadedMemoryFile(const std::string &memoryPath);
-    void refuseToReplaceUnloadedMemoryFile(const std::string &memoryPath, const std::string &fallback) const;
     void loadIntoInputBox(const std::string &path);
     template <typename Operation>
     void onFocusedBox(Operation operation);
@@ -107,9 +110,7 @@ private:
     tormel::RegionalSettings regional_;
     std::function<tormel::LocalDateTime()> clock_ = tormel::currentLocalDateTime;
     QRect shownBounds_;
-    // Set when the memory file exists but the box does not hold all of it: the close must
-    // not put the box's text alone in its place.
-    bool memoryFileIncomplete_ = false;
+    tormel::MemoryFile memoryFile_;
     bool inCloseQuery_ = false;
     bool closed_ = false;
     // The session's end ran the shutdown sequence and nothing changed since: its own close

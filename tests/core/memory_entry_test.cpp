@@ -9,51 +9,30 @@ namespace {
 
 constexpr std::string_view stamp = "2004/05/17 9:03:07";
 
-struct AppendCase {
+struct EntryCase {
     const char *name;
     std::string input;
-    std::string oldMemory;
     std::string expected;
 };
 
-class NewMemoryTextTest : public ::testing::TestWithParam<AppendCase> {};
+class MemoryEntryTest : public ::testing::TestWithParam<EntryCase> {};
 
-TEST_P(NewMemoryTextTest, PutsTheEntryInFrontOfTheOldText)
+TEST_P(MemoryEntryTest, IsBracketedTimestampThenInputThenBlankLine)
 {
-    const AppendCase &c = GetParam();
-    EXPECT_EQ(newMemoryText(c.input, stamp, c.oldMemory), c.expected);
+    const EntryCase &c = GetParam();
+    EXPECT_EQ(memoryEntry(c.input, stamp), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Inputs, NewMemoryTextTest,
-    ::testing::Values(
-        AppendCase{"SingleBlank", " ", "", "[2004/05/17 9:03:07]\r\n \r\n\r\n"},
-        AppendCase{"AbcIntoEmptyMemory", "abc", "", "[2004/05/17 9:03:07]\r\nabc\r\n\r\n"},
-        AppendCase{"InputEndingInCrLf", "abc\r\n", "",
-                   "[2004/05/17 9:03:07]\r\nabc\r\n\r\n\r\n"},
-        AppendCase{"TypedMemoryTextFollowsUnchanged", "new", "typed by hand\r\n  no entry",
-                   "[2004/05/17 9:03:07]\r\nnew\r\n\r\ntyped by hand\r\n  no entry"},
-        AppendCase{"BytesCopiedWithoutAdjustment", "\t a\nb\r c  ", "old\n",
-                   "[2004/05/17 9:03:07]\r\n\t a\nb\r c  \r\n\r\nold\n"},
-        AppendCase{"MultiByteText", "メモ", "前の記憶", "[2004/05/17 9:03:07]\r\nメモ\r\n\r\n前の記憶"}),
+    Inputs, MemoryEntryTest,
+    ::testing::Values(EntryCase{"SingleBlank", " ", "[2004/05/17 9:03:07]\r\n \r\n\r\n"},
+                      EntryCase{"Abc", "abc", "[2004/05/17 9:03:07]\r\nabc\r\n\r\n"},
+                      EntryCase{"InputEndingInCrLf", "abc\r\n", "[2004/05/17 9:03:07]\r\nabc\r\n\r\n\r\n"},
+                      EntryCase{"BytesCopiedWithoutAdjustment", "\t a\nb\r c  ", "[2004/05/17 9:03:07]\r\n\t a\nb\r c  \r\n\r\n"},
+                      EntryCase{"MultiByteText", "メモ", "[2004/05/17 9:03:07]\r\nメモ\r\n\r\n"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(NewMemoryText, EmptyInputChangesNothing)
-{
-    EXPECT_EQ(newMemoryText("", stamp, "old text"), std::nullopt);
-}
-
-TEST(NewMemoryText, TwoAppendsPutTheNewestFirst)
-{
-    const auto afterA = newMemoryText("a", "2004/05/17 9:03:07", "older");
-    ASSERT_TRUE(afterA);
-    EXPECT_EQ(newMemoryText("b", "2004/05/17 9:04:00", *afterA),
-              "[2004/05/17 9:04:00]\r\nb\r\n\r\n"
-              "[2004/05/17 9:03:07]\r\na\r\n\r\n"
-              "older");
-}
-
-TEST(MemoryEntry, IsBracketedTimestampThenInputThenBlankLine)
+TEST(MemoryEntry, DateOnlyTimestamp)
 {
     EXPECT_EQ(memoryEntry("abc\r\n", "2004/05/17"), "[2004/05/17]\r\nabc\r\n\r\n\r\n");
 }
