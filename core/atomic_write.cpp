@@ -119,6 +119,10 @@ void writeFileAtomically(const std::string &path, std::string_view bytes)
     if (exists) {
         if (S_ISDIR(old.st_mode))
             throwCreateError(path, EISDIR);
+        // A FIFO, a device or a socket is left alone: a regular file in its place would
+        // take a name others depend on (a link to /dev/null would replace it system-wide).
+        if (!S_ISREG(old.st_mode))
+            throwCreateError(path, notRegularFile);
         // rename() asks only the folder, so it would replace a read-only file.
         if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
             throwCreateError(path, errno);

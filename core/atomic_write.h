@@ -8,6 +8,8 @@ namespace tormel {
 // to a new file beside it, which then takes the file's place in one rename. A symbolic
 // link is written through to the file it names. The file keeps its permission bits; a
 // new one gets 0666 less the umask.
+// Only a regular file is replaced: one that is, or links to, a folder, FIFO, device or socket
+// is left as it is.
 // Throws EFCreateError when the file cannot be created or replaced, EWriteError when
 // the bytes do not all reach the disk.
 void writeFileAtomically(const std::string &path, std::string_view bytes);

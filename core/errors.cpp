@@ -14,6 +14,8 @@ std::string fileErrorText(FileFailure failure, const std::string &path, int erro
 
 std::string systemReason(int errorNumber)
 {
+    if (errorNumber == notRegularFile)
+        return "通常のファイルではありません";
     char buffer[512];
     // GNU strerror_r may return a static string instead of filling the buffer.
     std::string reason = ::strerror_r(errorNumber, buffer, sizeof buffer);
@@ -24,6 +26,11 @@ std::string systemReason(int errorNumber)
         reason.pop_back();
     }
     return reason;
+}
+
+EInvalidOperation boxLimitError()
+{
+    return EInvalidOperation("文字列の大きさがメモの制限を越えました");
 }
 
 } // namespace tormel

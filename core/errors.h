@@ -29,8 +29,15 @@ enum class FileFailure { Open, Create };
 // the file's full path and the system's reason.
 std::string fileErrorText(FileFailure failure, const std::string &path, int errorNumber);
 
-// The operating system's text for an error number, with blanks, control characters
-// and ASCII full stops removed from its end, as the file messages quote it.
+// An error number of our own, beside errno's: the file is no regular file (a FIFO, a device,
+// a socket), so it is neither read nor replaced.
+constexpr int notRegularFile = -1;
+
+// The operating system's text for an error number (notRegularFile included), with blanks,
+// control characters and ASCII full stops removed from its end, as the file messages quote it.
 std::string systemReason(int errorNumber);
+
+// A box cannot take a text this large.
+EInvalidOperation boxLimitError();
 
 } // namespace tormel

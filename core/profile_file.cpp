@@ -2,11 +2,9 @@
 
 #include "core/atomic_write.h"
 #include "core/errors.h"
+#include "core/read_only_file.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <optional>
-#include <unistd.h>
 #include <vector>
 
 namespace tormel {
@@ -131,28 +129,18 @@ Location locate(std::string_view text, const std::vector<Line> &lines, std::stri
     return location;
 }
 
-// The whole file; empty when it does not exist, nothing when it cannot be read.
+// The whole file; empty when it does not exist, nothing when it cannot be read (no access,
+// no regular file).
 std::optional<std::string> readFileBytes(const std::string &path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? std::optional<std::string>(std::string()) : std::nullopt;
-    std::string bytes;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (count == 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(count));
+    const ReadOnlyFile file(path);
+    if (!file.isOpen())
+        return file.missing() ? std::optional<std::string>(std::string()) : std::nullopt;
+    try {
+        return file.readAll(noSizeLimit);
+    } catch (const EFOpenError &) {
+        return std::nullopt;
     }
-    ::close(fd);
-    return bytes;
 }
 
 std::string lineEndOf(std::string_view text)

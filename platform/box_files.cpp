@@ -4,11 +4,15 @@
 #include "core/text_file.h"
 #include "platform/text_box.h"
 
+#include <cstdint>
+
 namespace tormel {
 
 BoxLoad loadFileIntoBox(TextBox &box, const std::string &path)
 {
-    const std::string text = loadTextFile(path, systemCodePage());
+    // The size is checked before anything is read: a file far over the limit could
+    // otherwise exhaust memory on its way to being refused.
+    const std::string text = loadTextFile(path, systemCodePage(), static_cast<std::uint64_t>(box.capacity()));
     if (text == box.bytesView())
         return {};
     const std::string_view taken = textBeforeFirstNul(text);

@@ -11,7 +11,9 @@ struct BoxLoad {
     bool cutAtNul = false;     // the file holds more than the box took
 };
 
-// Throws EFOpenError when the file cannot be read, EInvalidOperation when the box cannot take it.
+// Throws EFOpenError when the file cannot be read (no regular file included), and
+// EInvalidOperation when the box cannot take it: a file larger than the box's capacity is
+// refused by its size, unread.
 BoxLoad loadFileIntoBox(TextBox &box, const std::string &path);
 // Throws EFCreateError or EWriteError; a failed save leaves the file as it was.
 void saveBoxToFile(const TextBox &box, const std::string &path);

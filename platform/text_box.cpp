@@ -177,7 +177,7 @@ qsizetype TextBox::byteLength() const
 void TextBox::checkCapacity(qsizetype length) const
 {
     if (length > capacity_)
-        throw EInvalidOperation("文字列の大きさがメモの制限を越えました");
+        throw boxLimitError();
 }
 
 void TextBox::replaceAllBytes(std::string_view text)

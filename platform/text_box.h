@@ -34,6 +34,7 @@ public:
     void clearAll();
 
     void setCapacity(qsizetype bytes) { capacity_ = bytes; }
+    qsizetype capacity() const { return capacity_; }
 
     // Keys that belong to the window's menu: the box declines them so the menu runs first.
     void setMenuShortcuts(QList<QKeySequence> shortcuts) { menuShortcuts_ = std::move(shortcuts); }

@@ -86,6 +86,34 @@ INSTANTIATE_TEST_SUITE_P(
                             return f.path("memo.tmt");
                         },
                         false, nullptr, "Too many levels of symbolic links"},
+        // What a link leads to stays what it is: never a regular file in its place.
+        SaveFailureCase{"Fifo",
+                        [](ScratchFolder &f) {
+                            ::mkfifo(f.path("memo.tmt").c_str(), 0600);
+                            return f.path("memo.tmt");
+                        },
+                        false, nullptr, "通常のファイルではありません"},
+        SaveFailureCase{"LinkToFifo",
+                        [](ScratchFolder &f) {
+                            ::mkfifo(f.path("pipe").c_str(), 0600);
+                            std::filesystem::create_symlink("pipe", f.path("memo.tmt"));
+                            return f.path("memo.tmt");
+                        },
+                        false, nullptr, "通常のファイルではありません"},
+        // As an unprivileged user: were the device ever replaced, it would be system-wide.
+        SaveFailureCase{"LinkToDevice",
+                        [](ScratchFolder &f) {
+                            test::handToUnprivilegedUser(f.root());
+                            std::filesystem::create_symlink("/dev/null", f.path("memo.tmt"));
+                            return f.path("memo.tmt");
+                        },
+                        true, nullptr, "通常のファイルではありません"},
+        SaveFailureCase{"Socket",
+                        [](ScratchFolder &f) {
+                            test::bindSocketAt(f.path("memo.tmt"));
+                            return f.path("memo.tmt");
+                        },
+                        false, nullptr, "通常のファイルではありません"},
         // The folder is the user's, so only the file's own bits can stop the save.
         SaveFailureCase{"ReadOnlyTarget",
                         [](ScratchFolder &f) {

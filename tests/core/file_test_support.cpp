@@ -10,7 +10,9 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,6 +81,8 @@ std::map<std::string, std::string> ScratchFolder::snapshot() const
             text << "link to " << std::filesystem::read_symlink(entry.path()).string();
         else if (S_ISDIR(status.st_mode))
             text << "folder";
+        else if (!S_ISREG(status.st_mode))
+            text << "special " << (status.st_mode & S_IFMT) << ' ' << status.st_ino;
         else
             text << "file " << fileBytes(entry.path());
         state[entry.path().lexically_relative(root_).string()] = text.str();
@@ -96,6 +100,19 @@ void putFileBytes(const std::string &path, const std::string &bytes)
 {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << bytes;
+}
+
+void bindSocketAt(const std::string &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!bound)
+        throw std::runtime_error("cannot bind a socket at " + path);
 }
 
 std::string outcomeOf(const std::function<void()> &operation)

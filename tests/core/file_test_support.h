@@ -30,6 +30,8 @@ private:
 
 std::string fileBytes(const std::string &path);
 void putFileBytes(const std::string &path, const std::string &bytes);
+// Leaves a Unix socket's file at path.
+void bindSocketAt(const std::string &path);
 
 // What an operation came to: "" when it returned, else the failure's kind and message
 // ("EFCreateError: ...").

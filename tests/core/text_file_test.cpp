@@ -2,6 +2,8 @@
 
 #include "file_test_support.h"
 
+#include "core/errors.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -109,7 +111,67 @@ INSTANTIATE_TEST_SUITE_P(
                             ::chmod(f.path("memo.tmt").c_str(), 0000);
                             return f.path("memo.tmt");
                         },
-                        true, "Permission denied"}),
+                        true, "Permission denied"},
+        // None of these may hold the program: each is refused at once, nothing read.
+        OpenFailureCase{"Fifo",
+                        [](ScratchFolder &f) {
+                            ::mkfifo(f.path("memo.tmt").c_str(), 0600);
+                            return f.path("memo.tmt");
+                        },
+                        false, "通常のファイルではありません"},
+        OpenFailureCase{"LinkToFifo",
+                        [](ScratchFolder &f) {
+                            ::mkfifo(f.path("pipe").c_str(), 0600);
+                            std::filesystem::create_symlink(f.path("pipe"), f.path("memo.tmt"));
+                            return f.path("memo.tmt");
+                        },
+                        false, "通常のファイルではありません"},
+        OpenFailureCase{"Device", [](ScratchFolder &) { return std::string("/dev/zero"); }, false,
+                        "通常のファイルではありません"},
+        OpenFailureCase{"Socket",
+                        [](ScratchFolder &f) {
+                            test::bindSocketAt(f.path("memo.tmt"));
+                            return f.path("memo.tmt");
+                        },
+                        false, "No such device or address"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct SizeLimitCase {
+    const char *name;
+    std::uint64_t fileSize;
+    std::uint64_t limit;
+    bool refused;
+};
+
+class SizeLimitTest : public ::testing::TestWithParam<SizeLimitCase> {};
+
+// A file over the limit is refused by its size: a sparse file of many gigabytes would take
+// all memory were it read first.
+TEST_P(SizeLimitTest, RefusesAFileOverTheLimitUnread)
+{
+    const SizeLimitCase &c = GetParam();
+    ScratchFolder folder;
+    const std::string path = folder.path("big.txt");
+    test::putFileBytes(path, "");
+    std::filesystem::resize_file(path, c.fileSize);
+
+    if (c.refused) {
+        try {
+            loadTextFile(path, utf8CodePage(), c.limit);
+            FAIL() << "loaded a file over the limit";
+        } catch (const EInvalidOperation &e) {
+            EXPECT_STREQ(e.what(), "文字列の大きさがメモの制限を越えました");
+        }
+    } else {
+        EXPECT_EQ(loadTextFile(path, utf8CodePage(), c.limit), std::string(c.fileSize, '\0'));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, SizeLimitTest,
+    ::testing::Values(SizeLimitCase{"AtTheLimit", 4096, 4096, false},
+                      SizeLimitCase{"OneByteOver", 4097, 4096, true},
+                      SizeLimitCase{"SparseHundredGigabytes", std::uint64_t(100) << 30, std::uint64_t(1) << 30, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(OpenFailureMessageTest, NamesARelativeFileByItsFullPath)
