@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace tormel {
@@ -21,16 +22,32 @@ std::vector<std::string> &arguments()
     return recorded;
 }
 
+// The program file as the system names it. Once the file has been replaced or removed
+// (a reinstall, a package upgrade, a move), the system's name for it gains " (deleted)":
+// companion files must never be looked for beside that name.
+std::string runningProgramPath()
+{
+    constexpr std::string_view deleted = " (deleted)";
+    std::error_code error;
+    std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    if (error)
+        return {};
+    if (self.ends_with(deleted) && !std::filesystem::exists(std::filesystem::symlink_status(self, error)))
+        self.resize(self.size() - deleted.size());
+    return self;
+}
+
+// Taken when the program is loaded, before anything else runs, and kept for the whole run.
+const std::string pathAtStart = runningProgramPath();
+
 } // namespace
 
 std::string programFilePath()
 {
     if (!programPathOverride().empty())
         return programPathOverride();
-    std::error_code error;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error)
-        return self.string();
+    if (!pathAtStart.empty())
+        return pathAtStart;
     return QCoreApplication::applicationFilePath().toStdString();
 }
 

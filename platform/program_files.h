@@ -7,7 +7,8 @@
 
 namespace tormel {
 
-// The running program's own full path (its memory and settings files live beside it).
+// The running program's own full path (its memory and settings files live beside it), as it
+// was when the program started: replacing the file while it runs changes nothing.
 std::string programFilePath();
 void setProgramFilePath(std::string path);
 
