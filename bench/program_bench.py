@@ -596,7 +596,7 @@ def main():
 
     for tool in ("Xvfb", "openbox", "xdotool", "xprop", "xdpyinfo"):
         if not shutil.which(tool):
-            sys.exit(f"{tool} is missing: run scripts/setup.sh")
+            sys.exit(f"{tool} is missing: run scripts/setup.sh --tests")
     if args.tormel:
         if not args.references:
             sys.exit("--tormel needs --references")

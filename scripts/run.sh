@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds in Release, installs into the program's own folder and starts it.
+# Sets up what building and running take, builds the program in Release, installs it into
+# its own folder and starts it.
 # The memory file and the settings file live beside the program, so that folder is
 # per user and outside the build tree: a rebuild or a clean never touches the notes.
 set -euo pipefail
@@ -8,8 +9,9 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 prefix="${TORMEL_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/tormel}"
 
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
-cmake --build build-release -j"$(nproc)"
+# The program alone: the tests and benchmarks, and what they need, are the test command's.
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
+cmake --build build-release -j"$(nproc)" --target tormel
 cmake --install build-release >/dev/null
 
 echo "トルメリ is installed in: $prefix"

@@ -9,7 +9,7 @@ repo="$(cd "$(dirname "$0")/.." && pwd)"
 if [ $# -ge 1 ]; then
   TORMEL_EXE="$(realpath "$1")"
 else
-  "$repo/scripts/setup.sh"
+  "$repo/scripts/setup.sh" --tests
   cmake -S "$repo" -B "$repo/build-release" -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$repo/build-release" -j"$(nproc)" --target tormel
   TORMEL_EXE="$repo/build-release/app/tormel"

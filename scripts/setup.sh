@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages this project needs, only those that are missing.
-# Root installs directly; anyone else goes through sudo.
+# Installs the Debian packages this project needs, only those that are missing: what
+# building and running the program take, and with --tests also what the tests and the
+# benchmarks take. Root installs directly; anyone else goes through sudo.
+# Usage: scripts/setup.sh [--tests]
 set -euo pipefail
 
 packages=(
@@ -11,6 +13,10 @@ packages=(
   qt6-base-dev-tools
   qt6-translations-l10n
   libqscintilla2-qt6-dev
+  fonts-ipafont-gothic
+  fonts-ipafont-mincho
+)
+test_packages=(
   libgtest-dev
   libgmock-dev
   libbenchmark-dev
@@ -19,8 +25,6 @@ packages=(
   x11-utils
   openbox
   imagemagick
-  fonts-ipafont-gothic
-  fonts-ipafont-mincho
   fonts-dejavu-core
   util-linux
   python3
@@ -30,6 +34,15 @@ packages=(
   xdg-utils
   libglib2.0-bin
 )
+
+case "${1:-}" in
+'') ;;
+--tests) packages+=("${test_packages[@]}") ;;
+*)
+  echo "usage: $0 [--tests]" >&2
+  exit 2
+  ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

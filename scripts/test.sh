@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh
+scripts/setup.sh --tests
 jobs=$(nproc)
 
 cmake -S . -B build-asan -DTORMEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
