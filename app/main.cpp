@@ -8,6 +8,7 @@
 #include "platform/program_files.h"
 #include "platform/running_copy.h"
 #include "platform/window_front.h"
+#include "platform/window_system.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -29,6 +30,7 @@ void loadQtTranslations(QApplication &app)
 
 int main(int argc, char *argv[])
 {
+    tormel::requestPlatform();
     // Takes Qt's own options (-style, -platform, ...) out of argv.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tormel"));
