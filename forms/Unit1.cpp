@@ -21,6 +21,7 @@
 #include "platform/splitter_bar.h"
 #include "platform/stacked_boxes.h"
 #include "platform/text_box.h"
+#include "platform/window_system.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -226,7 +227,12 @@ void TfrmMain::loadIntoInputBox(const std::string &path)
 
 void TfrmMain::applySettings(const WindowSettings &settings)
 {
-    move(settings.Left, settings.Top);
+    // Under a Wayland compositor the window goes where the compositor puts it, and Qt reports
+    // a made-up position: the close writes back the one read here, so it is not lost.
+    if (compositorPlacesWindows())
+        positionKeptForClose_ = QPoint(settings.Left, settings.Top);
+    else
+        move(settings.Left, settings.Top);
     resize(settings.Width, settings.Height);
     boxes_->setUpperHeight(settings.InputBoxHeight);
     Memo1->setBoxFont(boxFontFrom(settings.Font1.Name, settings.Font1.Size, settings.Font1.Style, Memo1->boxFont().color));
@@ -241,6 +247,10 @@ WindowSettings TfrmMain::captureSettings() const
     settings.Left = bounds.left();
     settings.Width = bounds.width();
     settings.Height = bounds.height();
+    if (positionKeptForClose_) {
+        settings.Left = positionKeptForClose_->x();
+        settings.Top = positionKeptForClose_->y();
+    }
     settings.InputBoxHeight = boxes_->upperHeight();
     const BoxFont &font1 = Memo1->boxFont();
     const BoxFont &font2 = Memo2->boxFont();

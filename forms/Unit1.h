@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QTimer;
@@ -110,6 +111,7 @@ private:
     tormel::RegionalSettings regional_;
     std::function<tormel::LocalDateTime()> clock_ = tormel::currentLocalDateTime;
     QRect shownBounds_;
+    std::optional<QPoint> positionKeptForClose_;
     tormel::MemoryFile memoryFile_;
     bool inCloseQuery_ = false;
     bool closed_ = false;
