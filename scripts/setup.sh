@@ -24,6 +24,10 @@ test_packages=(
   xdotool
   x11-utils
   openbox
+  qt6-wayland
+  sway
+  wtype
+  jq
   imagemagick
   fonts-dejavu-core
   util-linux
