@@ -13,6 +13,7 @@ packages=(
   qt6-base-dev-tools
   qt6-translations-l10n
   libqscintilla2-qt6-dev
+  qt6-wayland
   fonts-ipafont-gothic
   fonts-ipafont-mincho
 )
@@ -24,7 +25,6 @@ test_packages=(
   xdotool
   x11-utils
   openbox
-  qt6-wayland
   sway
   wtype
   jq
