@@ -1,8 +1,15 @@
 #include "core/text_file.h"
 
 #include "core/atomic_write.h"
+#include "core/errors.h"
 #include "core/line_breaks.h"
 #include "core/read_only_file.h"
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace tormel {
 
@@ -11,13 +18,140 @@ std::string readWholeFile(const std::string &path, std::uint64_t limit)
     return ReadOnlyFile(path).readAll(limit);
 }
 
+namespace {
+
+// The CR, LF and NUL bytes of a word: the high bit of each such byte is set, and of no byte
+// before the first of them (the "has a zero byte" test on word ^ pattern).
+std::uint64_t crLfOrNulBytes(std::uint64_t word)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+    const std::uint64_t cr = word ^ (ones * '\r'), lf = word ^ (ones * '\n');
+    return (((cr - ones) & ~cr) | ((lf - ones) & ~lf) | ((word - ones) & ~word)) & highs;
+}
+
+} // namespace
+
+TextFileReader::TextFileReader(const std::string &path, const CodePage &codePage, std::uint64_t limit,
+                               std::size_t pieceSize)
+    : file_(path)
+    , limit_(limit)
+    , pieceSize_(pieceSize)
+    , nulInPiece_(std::string_view::npos)
+{
+    if (!file_.isOpen())
+        file_.throwOpenError();
+    // By its size first: a file far over the limit is refused unread.
+    if (file_.size() > limit)
+        throw boxLimitError();
+    for (int byte = 0; byte < 256; ++byte)
+        anyLeadByte_ |= leadBytes_[byte] = codePage.isLeadByte(static_cast<unsigned char>(byte));
+    buffer_.resize(1 + pieceSize_);
+}
+
+std::string_view TextFileReader::next()
+{
+    nulInPiece_ = std::string_view::npos;
+    while (!ended_) {
+        if (heldBack_ != 0)
+            buffer_[0] = heldByte_;
+        // Read to the end rather than to the size: a file may grow, and some report none.
+        const ssize_t count = ::read(file_.fd(), buffer_.data() + heldBack_, pieceSize_);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            file_.throwOpenError(errno);
+        read_ += static_cast<std::uint64_t>(count);
+        if (read_ > limit_)
+            throw boxLimitError();
+        ended_ = count == 0;
+        const std::size_t length = heldBack_ + static_cast<std::size_t>(count);
+        std::size_t consumed = 0;
+        const std::string_view piece = adjust(length, ended_, consumed);
+        heldBack_ = length - consumed;
+        if (heldBack_ != 0)
+            heldByte_ = buffer_[consumed];
+        if (!piece.empty())
+            return piece;
+    }
+    return {};
+}
+
+// One pass over what was read: line breaks checked, and made CR LF where they are not; the
+// first NUL noted. A CR or a lead byte at the end is held back for the next piece, which
+// holds the byte that decides what it is. Without line breaks to change the piece is the
+// bytes as read, not a copy.
+std::string_view TextFileReader::adjust(std::size_t length, bool atEnd, std::size_t &consumed)
+{
+    const char *bytes = buffer_.data();
+    bool copying = false;
+    std::size_t copied = 0; // bytes before this are in adjusted_ already
+    const auto outputOffset = [&](std::size_t i) { return copying ? adjusted_.size() + (i - copied) : i; };
+    const auto replaceBreak = [&](std::size_t i, std::size_t breakLength) {
+        if (!copying) {
+            adjusted_.clear();
+            copying = true;
+        }
+        adjusted_.append(bytes + copied, i - copied);
+        adjusted_ += "\r\n";
+        copied = i + breakLength;
+    };
+    std::size_t i = 0;
+    while (i < length) {
+        // Without lead bytes, eight bytes at a time up to the next CR, LF or NUL.
+        if (!anyLeadByte_ && i + sizeof(std::uint64_t) <= length) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + i, sizeof word);
+            const std::uint64_t found = crLfOrNulBytes(word);
+            if (found == 0) {
+                i += sizeof word;
+                continue;
+            }
+            if constexpr (std::endian::native == std::endian::little)
+                i += static_cast<std::size_t>(std::countr_zero(found)) / 8;
+        }
+        const char byte = bytes[i];
+        if (anyLeadByte_ && leadBytes_[static_cast<unsigned char>(byte)]) {
+            // Its second byte is no line break, whatever it is (a NUL still ends the text).
+            if (i + 1 == length && !atEnd)
+                break;
+            if (i + 1 < length && bytes[i + 1] == '\0' && nulInPiece_ == std::string_view::npos)
+                nulInPiece_ = outputOffset(i + 1);
+            i += 2;
+        } else if (byte == '\0') {
+            if (nulInPiece_ == std::string_view::npos)
+                nulInPiece_ = outputOffset(i);
+            ++i;
+        } else if (byte == '\n') {
+            replaceBreak(i, 1);
+            ++i;
+        } else if (byte == '\r') {
+            if (i + 1 == length && !atEnd)
+                break;
+            if (i + 1 < length && bytes[i + 1] == '\n') {
+                i += 2;
+            } else {
+                replaceBreak(i, 1);
+                ++i;
+            }
+        } else {
+            ++i;
+        }
+    }
+    consumed = std::min(i, length);
+    if (!copying)
+        return {bytes, consumed};
+    adjusted_.append(bytes + copied, consumed - copied);
+    return adjusted_;
+}
+
 std::string loadTextFile(const std::string &path, const CodePage &codePage, std::uint64_t limit)
 {
-    std::string bytes = readWholeFile(path, limit);
-    // A memory file has CR LF breaks throughout: it is kept as read, not copied.
-    if (lineBreaksAreCrLf(bytes, codePage))
-        return bytes;
-    return adjustLineBreaks(bytes, codePage);
+    TextFileReader reader(path, codePage, limit);
+    std::string text;
+    text.reserve(static_cast<std::size_t>(reader.fileSize()));
+    for (std::string_view piece = reader.next(); !piece.empty(); piece = reader.next())
+        text += piece;
+    return text;
 }
 
 void saveTextFile(const std::string &path, std::string_view bytes)

@@ -3,9 +3,11 @@
 
 #include "core/read_only_file.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tormel {
 
@@ -13,6 +15,41 @@ namespace tormel {
 // (missing, no access, or no regular file: a folder, FIFO, device or socket), and the box
 // limit's EInvalidOperation, without reading it, when it holds more than limit bytes.
 std::string readWholeFile(const std::string &path, std::uint64_t limit = noSizeLimit);
+
+// A text file as a box takes it, piece by piece, so that a large one never exists twice:
+// the file's bytes with every line break made CR LF (see adjustLineBreaks), in pieces that
+// are read, adjusted and searched for NUL bytes in one pass each. The pieces joined are
+// what loadTextFile gives. Failures as readWholeFile, the limit checked as the file is read.
+class TextFileReader {
+public:
+    static constexpr std::size_t defaultPieceSize = std::size_t(1) << 20;
+
+    TextFileReader(const std::string &path, const CodePage &codePage, std::uint64_t limit = noSizeLimit,
+                   std::size_t pieceSize = defaultPieceSize);
+
+    // The file's size when opened: the text's size, unless line breaks are added.
+    std::uint64_t fileSize() const { return file_.size(); }
+    // The next piece, valid until the next call; empty at the end of the file.
+    std::string_view next();
+    // Where the last piece holds its first NUL byte, or npos.
+    std::size_t nulInPiece() const { return nulInPiece_; }
+
+private:
+    std::string_view adjust(std::size_t length, bool atEnd, std::size_t &consumed);
+
+    ReadOnlyFile file_;
+    std::uint64_t limit_;
+    std::uint64_t read_ = 0;
+    std::size_t pieceSize_;
+    bool leadBytes_[256];
+    bool anyLeadByte_ = false;
+    std::vector<char> buffer_;  // a byte held back from the last piece, then what was read
+    std::string adjusted_;      // the piece when its line breaks changed
+    std::size_t heldBack_ = 0;  // 0 or 1
+    char heldByte_ = 0;
+    std::size_t nulInPiece_;
+    bool ended_ = false;
+};
 
 // A text file as a box takes it: its bytes with every line break made CR LF. Failures as
 // readWholeFile.

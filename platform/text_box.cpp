@@ -40,9 +40,14 @@ constexpr std::array plainEditCommands = {
 };
 
 constexpr int markerFreeMargins = 5;
-// Free room a loaded text gets in front of it: thousands of entries before the box's buffer
-// has to grow, which copies the whole text.
-constexpr unsigned long freeRoom = 1UL << 20;
+
+// Free room kept ahead of need for a text of this length: thousands of entries, or a large
+// one, before the box's buffer has to grow, which copies the whole text. An eighth of the
+// text keeps those copies rare however the text grows, at an eighth more memory.
+qsizetype freeRoomFor(qsizetype length)
+{
+    return std::max(qsizetype(1) << 20, length / 8);
+}
 // Scintilla styles have no strike-out: an indicator over the whole text draws it.
 constexpr int strikeOutIndicator = 8;
 
@@ -182,60 +187,112 @@ void TextBox::checkCapacity(qsizetype length) const
 
 void TextBox::replaceAllBytes(std::string_view text)
 {
-    checkCapacity(static_cast<qsizetype>(text.size()));
-    replaceWholeText(text);
-    resetViewToStart();
+    Replacement replacement(*this, 0, static_cast<qsizetype>(text.size()));
+    replacement.append(text);
+    replacement.commit();
 }
 
-// A whole text in or out costs one pass over it. Unless assistive technology listens, the box
-// takes it without change notifications, which QScintilla answers with two copies of the
-// whole text (one for accessibility, one for its signal), and without an undo record of it,
-// which is emptied anyway; the box's own listeners hear of the change once.
-void TextBox::replaceWholeText(std::string_view text)
+void TextBox::clearAll()
 {
-    const bool quiet = !QAccessible::isActive();
-    const long eventMask = SendScintilla(SCI_GETMODEVENTMASK);
-    const long lines = SendScintilla(SCI_GETLINECOUNT);
-    const bool changes = byteLength() > 0 || !text.empty();
-    if (quiet) {
-        SendScintilla(SCI_SETMODEVENTMASK, 0L);
-        SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
-    }
-    SendScintilla(SCI_CLEARALL);
-    if (!text.empty()) {
-        SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(text.size()) + freeRoom);
-        SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.data());
-        // New text goes in at the top (entries, and typing at the caret after a load): the
-        // free room moves there now, once, rather than at the first entry.
-        SendScintilla(SCI_INSERTTEXT, 0UL, "\r\n");
-        SendScintilla(SCI_DELETERANGE, 0UL, 2L);
-    }
-    if (quiet) {
-        SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
-        SendScintilla(SCI_SETMODEVENTMASK, eventMask);
-        if (font_.style & fsStrikeOut)
-            strikeOut(0, static_cast<qsizetype>(text.size()));
-        if (changes)
-            emit textChanged();
-        if (SendScintilla(SCI_GETLINECOUNT) != lines)
-            emit linesChanged();
-    }
+    Replacement(*this, 0, 0).commit();
+}
+
+// The buffer grows ahead of need, by the free room of the text it then holds, in one step.
+void TextBox::makeRoom(qsizetype length)
+{
+    if (length <= allocated_)
+        return;
+    allocated_ = length + freeRoomFor(length);
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(allocated_));
 }
 
 void TextBox::prependBytes(std::string_view prefix)
 {
     checkCapacity(byteLength() + static_cast<qsizetype>(prefix.size()));
     if (!prefix.empty()) {
+        makeRoom(byteLength() + static_cast<qsizetype>(prefix.size()));
         SendScintilla(SCI_SETTARGETRANGE, 0UL, 0L);
         SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(prefix.size()), prefix.data());
     }
     resetViewToStart();
 }
 
-void TextBox::clearAll()
+// A whole text in or out costs one pass over it. Unless assistive technology listens, the box
+// takes it without change notifications, which QScintilla answers with two copies of every
+// piece (one for accessibility, one for its signal); the box's own listeners hear of the
+// change once, at the end. There is no undo record of it either: it is emptied anyway.
+TextBox::Replacement::Replacement(TextBox &box, qsizetype kept, qsizetype expectedLength)
+    : box_(box)
+    , quiet_(!QAccessible::isActive())
+    , eventMask_(box.SendScintilla(SCI_GETMODEVENTMASK))
+    , lines_(box.SendScintilla(SCI_GETLINECOUNT))
+    , kept_(kept)
+    , oldTail_(box.bytesView().substr(static_cast<std::size_t>(kept)))
+    , anchor_(box.SendScintilla(SCI_GETANCHOR))
+    , caret_(box.SendScintilla(SCI_GETCURRENTPOS))
+    , firstLine_(box.SendScintilla(SCI_GETFIRSTVISIBLELINE))
+    , xOffset_(box.SendScintilla(SCI_GETXOFFSET))
 {
-    replaceWholeText({});
-    resetViewToStart();
+    if (quiet_)
+        box.SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    box.SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+    if (!oldTail_.empty())
+        box.SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(kept), long(oldTail_.size()));
+    if (expectedLength > 0)
+        box.makeRoom(std::min(std::max(kept, expectedLength), box.capacity_));
+}
+
+void TextBox::Replacement::append(std::string_view piece)
+{
+    box_.checkCapacity(box_.byteLength() + static_cast<qsizetype>(piece.size()));
+    box_.makeRoom(box_.byteLength() + static_cast<qsizetype>(piece.size()));
+    box_.SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(piece.size()), piece.data());
+}
+
+void TextBox::Replacement::commit()
+{
+    const qsizetype length = box_.byteLength();
+    // New text goes in at the top (entries, and typing at the caret after a load): the free
+    // room moves there now, once, rather than at the first entry.
+    if (length > 0) {
+        box_.SendScintilla(SCI_INSERTTEXT, 0UL, "\r\n");
+        box_.SendScintilla(SCI_DELETERANGE, 0UL, 2L);
+    }
+    restoreNotifications();
+    if (quiet_) {
+        if (box_.font_.style & fsStrikeOut)
+            box_.strikeOut(0, length);
+        if (length > 0 || kept_ > 0 || !oldTail_.empty())
+            emit box_.textChanged();
+        if (box_.SendScintilla(SCI_GETLINECOUNT) != lines_)
+            emit box_.linesChanged();
+    }
+    box_.resetViewToStart();
+    committed_ = true;
+}
+
+TextBox::Replacement::~Replacement()
+{
+    if (committed_)
+        return;
+    const qsizetype length = box_.byteLength();
+    if (length > kept_)
+        box_.SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(kept_), long(length - kept_));
+    if (!oldTail_.empty())
+        box_.SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(oldTail_.size()), oldTail_.data());
+    restoreNotifications();
+    if (quiet_ && (box_.font_.style & fsStrikeOut))
+        box_.strikeOut(kept_, static_cast<qsizetype>(oldTail_.size()));
+    box_.SendScintilla(SCI_SETSEL, static_cast<unsigned long>(anchor_), caret_);
+    box_.SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(firstLine_));
+    box_.SendScintilla(SCI_SETXOFFSET, static_cast<unsigned long>(xOffset_));
+}
+
+void TextBox::Replacement::restoreNotifications()
+{
+    box_.SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+    if (quiet_)
+        box_.SendScintilla(SCI_SETMODEVENTMASK, eventMask_);
 }
 
 void TextBox::resetViewToStart()

@@ -33,6 +33,33 @@ public:
     void prependBytes(std::string_view prefix);
     void clearAll();
 
+    // A whole text taken piece by piece, as a file is read, so that a large one never exists
+    // twice: the box keeps its first `kept` bytes and takes the pieces after them. commit()
+    // ends as replaceAllBytes does; without it (an exception on the way) the old text comes
+    // back, with its selection and undo record.
+    class Replacement {
+    public:
+        Replacement(TextBox &box, qsizetype kept, qsizetype expectedLength);
+        Replacement(const Replacement &) = delete;
+        Replacement &operator=(const Replacement &) = delete;
+        ~Replacement();
+        // Throws EInvalidOperation above the box's capacity.
+        void append(std::string_view piece);
+        void commit();
+
+    private:
+        void restoreNotifications();
+
+        TextBox &box_;
+        const bool quiet_;
+        const long eventMask_;
+        const long lines_;
+        const qsizetype kept_;
+        const std::string oldTail_;
+        const long anchor_, caret_, firstLine_, xOffset_;
+        bool committed_ = false;
+    };
+
     void setCapacity(qsizetype bytes) { capacity_ = bytes; }
     qsizetype capacity() const { return capacity_; }
 
@@ -63,7 +90,7 @@ private:
     void setUpAsPlainEditBox();
     void keepOnlyPlainEditKeys();
     void checkCapacity(qsizetype length) const;
-    void replaceWholeText(std::string_view text);
+    void makeRoom(qsizetype length);
     void resetViewToStart();
     bool isMenuShortcut(const QKeyEvent *e) const;
     bool forwardedToWindow(QDropEvent *e);
@@ -72,6 +99,7 @@ private:
 
     BoxFont font_;
     qsizetype capacity_ = defaultCapacity;
+    qsizetype allocated_ = 0;  // what the buffer holds at least, text and free room
     QList<QKeySequence> menuShortcuts_;
     bool lastEditWasUndo_ = false;
     bool editingByUndo_ = false;

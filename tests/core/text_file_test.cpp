@@ -1,5 +1,7 @@
 #include "core/text_file.h"
 
+#include "core/line_breaks.h"
+
 #include "file_test_support.h"
 
 #include "core/errors.h"
@@ -69,6 +71,53 @@ TEST(LoadTextFileTest, MakesLineBreaksCrLfInTheCodePage)
     EXPECT_EQ(loadTextFile(path, utf8CodePage()), "a\r\nb\r\n\x82\r\n");
     EXPECT_EQ(test::fileBytes(path), "a\nb\r\x82\n");
 }
+
+struct PieceCase {
+    const char *name;
+    std::string bytes;
+    bool shiftJis;
+};
+
+class TextFileReaderTest : public ::testing::TestWithParam<PieceCase> {};
+
+// Whatever falls on the edge of a piece (a CR before its LF, a lead byte before its second
+// byte, a NUL), the pieces joined are the whole file's text and the first NUL is found where
+// the whole text has it.
+TEST_P(TextFileReaderTest, PiecesMakeTheWholeText)
+{
+    const PieceCase &c = GetParam();
+    const CodePage &codePage = c.shiftJis ? shiftJisCodePage() : utf8CodePage();
+    ScratchFolder folder;
+    const std::string path = folder.path("notes.txt");
+    test::putFileBytes(path, c.bytes);
+    const std::string whole = adjustLineBreaks(c.bytes, codePage);
+
+    for (const std::size_t pieceSize : {1, 2, 3, 4, 5, 7, 8, 9, 16, 1 << 20}) {
+        TextFileReader reader(path, codePage, noSizeLimit, pieceSize);
+        std::string joined;
+        std::size_t firstNul = std::string::npos;
+        for (std::string_view piece = reader.next(); !piece.empty(); piece = reader.next()) {
+            if (firstNul == std::string::npos && reader.nulInPiece() != std::string_view::npos)
+                firstNul = joined.size() + reader.nulInPiece();
+            joined += piece;
+        }
+        EXPECT_EQ(joined, whole) << "pieces of " << pieceSize;
+        EXPECT_EQ(firstNul, whole.find('\0')) << "pieces of " << pieceSize;
+        EXPECT_EQ(reader.fileSize(), c.bytes.size());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TextFileReaderTest,
+    ::testing::Values(PieceCase{"CrLfThroughout", "[2004/05/17 10:00:00]\r\nnote\r\n\r\nmore text here\r\n", false},
+                      PieceCase{"LoneCrAndLf", "a\rb\nc\r\r\nd\n\re\r", false},
+                      PieceCase{"BreaksOnly", "\r\r\n\n\r\n\r\r", false},
+                      PieceCase{"NulsAnywhere", "ab\r\0\ncd\0\0\r\nlonger line\nx\0"s, false},
+                      PieceCase{"NulAtTheStart", "\0abc\r\n"s, false},
+                      PieceCase{"LeadBytesBeforeBreaksAndNul", "\x82\n\x82\rx\r\n\x82\0y\x83\x81\r\n\x82"s, true},
+                      PieceCase{"LeadByteBeforeCrLf", "a\x82\r\nb\r\n\x95", true},
+                      PieceCase{"Utf8LeadBytesAreNone", "\xe3\x81\r\x82\n", false}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct OpenFailureCase {
     const char *name;

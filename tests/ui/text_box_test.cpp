@@ -1,5 +1,6 @@
 #include "tests/ui/ui_test.h"
 
+#include "core/errors.h"
 #include "platform/text_box.h"
 
 using namespace tormel;
@@ -39,6 +40,44 @@ private slots:
         const std::string bytes("\x82\xa0\xff\r\nok\xe3\x81", 9);
         box.replaceAllBytes(bytes);
         QCOMPARE(box.bytes(), bytes);
+    }
+
+    void textTakenPieceByPieceKeepsItsStart()
+    {
+        TextBox box;
+        box.replaceAllBytes("hello world");
+        {
+            TextBox::Replacement replacement(box, 6, 5);
+            replacement.append("ther");
+            replacement.append("e\r\n");
+            replacement.commit();
+        }
+        QCOMPARE(box.bytes(), std::string("hello there\r\n"));
+        QCOMPARE(box.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 0L);
+        QVERIFY(!box.isUndoAvailable());
+    }
+
+    // A piece the box cannot take, or any other failure on the way, gives the old text back
+    // as it was: its bytes, its selection, its undo record.
+    void failedReplacementLeavesTheBoxAsItWas()
+    {
+        TextBox box;
+        box.replaceAllBytes("hello world");
+        box.insertAt(QStringLiteral("!"), 0, 11);
+        box.setSelection(0, 1, 0, 4);
+        box.setCapacity(20);
+        try {
+            TextBox::Replacement replacement(box, 6, 30);
+            replacement.append("there, ");
+            replacement.append("and everyone else");
+            QFAIL("a text above the capacity was taken");
+        } catch (const EInvalidOperation &) {
+        }
+        QCOMPARE(box.bytes(), std::string("hello world!"));
+        QCOMPARE(box.selectedText(), QStringLiteral("ell"));
+        QVERIFY(box.isUndoAvailable());
+        box.undo();
+        QCOMPARE(box.bytes(), std::string("hello world"));
     }
 };
 
