@@ -11,6 +11,7 @@
 #include "core/timestamp.h"
 #include "platform/access_keys.h"
 #include "platform/box_files.h"
+#include "platform/box_snapshot.h"
 #include "platform/document_opener.h"
 #include "platform/error_report.h"
 #include "platform/message_box.h"
@@ -77,11 +78,13 @@ TfrmMain::TfrmMain(QWidget *parent)
     buildMenus();
     bindEvents();
     armTimer();
+    armAutosave();
     guarded([this] { FormCreate(); });
 }
 
 TfrmMain::~TfrmMain()
 {
+    onExitWithoutClose({});
     if (frmMain == this)
         frmMain = nullptr;
 }
@@ -160,12 +163,29 @@ void TfrmMain::armTimer()
     Timer1->start();
 }
 
+// The journal is written while the program runs, a moment after each change, so that no
+// way of ending loses more than that moment: the memory box to the memory file, the input
+// box to the draft beside it.
+void TfrmMain::armAutosave()
+{
+    autosave_ = new Autosave(this, [this](int parts) { return journalSnapshot(parts); });
+    connect(Memo2, &QsciScintilla::textChanged, autosave_, [this] { autosave_->changed(Autosave::MemoryBox); });
+    connect(Memo1, &QsciScintilla::textChanged, autosave_, [this] { autosave_->changed(Autosave::InputBox); });
+    connect(autosave_, &Autosave::savedStateChanged, this, &TfrmMain::showSavedState);
+    // Qt ends the process with exit() when the display connection breaks: what changed since
+    // the last save is written then, on this thread, with no message.
+    onExitWithoutClose([this] { autosave_->saveNow(); });
+}
+
 // --- Start-up and shutdown ---------------------------------------------------------------
 
 void TfrmMain::FormCreate()
 {
     setAcceptDrops(true);
     applySettings(ReadWindowSettings(settingsFilePath(), windowFontStyle));
+    // The input of a run that ended without its close; its failure must not keep the
+    // memory file from loading.
+    guarded([this] { restoreDraft(); });
     loadMemoryFile(memoryFile_.path());
     setWindowTitle(productTitle() + QStringLiteral("  [SIZE: ") + QString::fromStdString(sizeText(memoryFile_.path()))
                    + QStringLiteral("KB]"));
@@ -177,12 +197,20 @@ void TfrmMain::FormCreate()
 
 void TfrmMain::Timer1Timer()
 {
-    setWindowTitle(productTitle());
+    showSavedState(!autosave_->failing());
     Timer1->stop();
+}
+
+// A running save that fails says so in the caption only, until a save succeeds.
+void TfrmMain::showSavedState(bool saved)
+{
+    setWindowTitle(saved ? productTitle() : productTitle() + QStringLiteral("  [未保存]"));
 }
 
 void TfrmMain::FormCloseQuery()
 {
+    // A running save that finished after the close's own would put an older text in place.
+    autosave_->waitForRunningSave();
     A3Click();
     try {
         if (const auto kept = memoryFile_.keepUnloaded())
@@ -203,6 +231,19 @@ void TfrmMain::FormCloseQuery()
         WriteWindowSettings(settingsFallbackName, settings);
         openDocument(troubleDocument);
     }
+    finishDraft();
+}
+
+// The draft file stays until a later save replaces or removes it: the text is on disk all along.
+void TfrmMain::restoreDraft()
+{
+    try {
+        if (const auto draft = memoryFile_.readDraft())
+            Memo1->replaceAllBytes(*draft);
+    } catch (const Exception &) {
+        const std::string kept = memoryFile_.keepDraftAside();
+        showMessageBox({keptDraftMessage(kept), MessageIcon::Information, MessageButtons::Ok, MessageAnswer::Ok});
+    }
 }
 
 void TfrmMain::loadMemoryFile(const std::string &path)
@@ -213,6 +254,39 @@ void TfrmMain::loadMemoryFile(const std::string &path)
         memoryFile_.recordFailedLoad();
         throw;
     }
+    // The boxes hold what their files hold: nothing to write yet.
+    autosave_->forgetChanges();
+}
+
+// After a close that wrote the memory file the input lives there: no draft, nothing to save.
+void TfrmMain::finishDraft()
+{
+    autosave_->forgetChanges();
+    try {
+        removeDraftFile(memoryFile_.draftPath());
+    } catch (const EFCreateError &) {
+        // Left behind, it only brings its text back into the input box at the next start.
+    }
+}
+
+// Runs on the GUI thread; the job it yields runs on the save's own thread with copies only.
+Autosave::Job TfrmMain::journalSnapshot(int parts)
+{
+    auto snapshot = std::make_shared<JournalSnapshot>();
+    if (parts & Autosave::MemoryBox) {
+        // Moved aside before anything takes its place, and said once the save is under way.
+        if (const auto kept = memoryFile_.keepUnloaded()) {
+            QTimer::singleShot(0, this, [kept = *kept] {
+                showMessageBox({keptAsideMessage(kept), MessageIcon::Information, MessageButtons::Ok, MessageAnswer::Ok});
+            });
+        }
+        snapshot->memory = snapshotOf(*Memo2);
+    }
+    if (parts & Autosave::InputBox)
+        snapshot->draft = snapshotOf(*Memo1);
+    return [memoryPath = memoryFile_.path(), draftPath = memoryFile_.draftPath(), snapshot] {
+        saveJournal(memoryPath, draftPath, *snapshot);
+    };
 }
 
 void TfrmMain::saveMemoryBox(const std::string &path)

@@ -6,6 +6,7 @@
 #include "core/memory_file.h"
 #include "core/regional_settings.h"
 #include "core/window_settings.h"
+#include "platform/autosave.h"
 #include "platform/file_dialog.h"
 #include "platform/font_chooser.h"
 
@@ -84,11 +85,16 @@ private:
     void buildMenus();
     void bindEvents();
     void armTimer();
+    void armAutosave();
 
     void bindClick(QAction *item, void (TfrmMain::*handler)());
     void applySettings(const tormel::WindowSettings &settings);
     tormel::WindowSettings captureSettings() const;
+    void restoreDraft();
+    void finishDraft();
     void loadMemoryFile(const std::string &path);
+    tormel::Autosave::Job journalSnapshot(int parts);
+    void showSavedState(bool saved);
     void saveMemoryBox(const std::string &path);
     void loadIntoInputBox(const std::string &path);
     template <typename Operation>
@@ -104,6 +110,7 @@ private:
     tormel::TextBox *Memo2 = nullptr;
     tormel::StackedBoxes *boxes_ = nullptr;
     QTimer *Timer1 = nullptr;
+    tormel::Autosave *autosave_ = nullptr;
     tormel::FileDialog OD1;
     tormel::FileDialog SD1;
     tormel::FontChooser FD1;

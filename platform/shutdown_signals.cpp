@@ -3,6 +3,8 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstdlib>
+#include <utility>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -36,8 +38,34 @@ void onShutdownSignal(QObject *context, std::function<void()> handler)
     action.sa_handler = forwardSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT})
+        sigaction(signal, &action, nullptr);
+    // A write to a closed pipe (a terminal or a document opener gone) is a failed write to
+    // answer where it happens, never the end of the program.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+namespace {
+
+std::function<void()> &exitSave()
+{
+    static std::function<void()> save;
+    return save;
+}
+
+void saveBeforeExit()
+{
+    if (const std::function<void()> save = std::exchange(exitSave(), {}))
+        save();
+}
+
+} // namespace
+
+void onExitWithoutClose(std::function<void()> save)
+{
+    static const bool registered = std::atexit(saveBeforeExit) == 0;
+    (void)registered;
+    exitSave() = std::move(save);
 }
 
 } // namespace tormel

@@ -1,0 +1,156 @@
+#include "platform/autosave.h"
+
+#include <QTimer>
+
+#include <exception>
+
+namespace tormel {
+
+namespace {
+
+QTimer *singleShotTimer(QObject *parent, std::chrono::milliseconds interval)
+{
+    auto *timer = new QTimer(parent);
+    timer->setSingleShot(true);
+    timer->setInterval(interval);
+    return timer;
+}
+
+} // namespace
+
+Autosave::Autosave(QObject *parent, TakeSnapshot takeSnapshot, AutosaveTiming timing)
+    : QObject(parent), takeSnapshot_(std::move(takeSnapshot)), retry_(singleShotTimer(this, timing.retry))
+{
+    for (PartTimers &timers : timers_) {
+        timers = {singleShotTimer(this, timing.quiet), singleShotTimer(this, timing.longest)};
+        connect(timers.quiet, &QTimer::timeout, this, &Autosave::due);
+        connect(timers.longest, &QTimer::timeout, this, &Autosave::due);
+    }
+    connect(retry_, &QTimer::timeout, this, &Autosave::due);
+}
+
+Autosave::~Autosave()
+{
+    if (worker_.joinable())
+        worker_.join();
+}
+
+void Autosave::changed(Part part)
+{
+    PartTimers &timers = timers_[part == MemoryBox ? 0 : 1];
+    changed_ |= part;
+    timers.quiet->start();
+    if (!timers.longest->isActive())
+        timers.longest->start();
+}
+
+void Autosave::due()
+{
+    if (running_) {
+        dueWhileRunning_ = true;
+        return;
+    }
+    start();
+}
+
+void Autosave::start()
+{
+    if (changed_ == 0)
+        return;
+    const int parts = changed_;
+    changed_ = 0;
+    for (const PartTimers &timers : timers_) {
+        timers.quiet->stop();
+        timers.longest->stop();
+    }
+    retry_->stop();
+    Job job;
+    try {
+        job = takeSnapshot_(parts);
+    } catch (const std::exception &) {
+        record(false, parts);
+        return;
+    }
+    running_ = true;
+    runningParts_ = parts;
+    worker_ = std::thread([this, job = std::move(job)] {
+        bool succeeded = true;
+        try {
+            job();
+        } catch (const std::exception &) {
+            succeeded = false;
+        }
+        {
+            const std::lock_guard lock(resultMutex_);
+            workerSucceeded_ = succeeded;
+        }
+        QMetaObject::invokeMethod(this, &Autosave::finish, Qt::QueuedConnection);
+    });
+}
+
+// Runs on the GUI thread once the worker is done, or earlier from waitForRunningSave.
+void Autosave::finish()
+{
+    if (!running_)
+        return;
+    worker_.join();
+    running_ = false;
+    bool succeeded;
+    {
+        const std::lock_guard lock(resultMutex_);
+        succeeded = workerSucceeded_;
+    }
+    record(succeeded, runningParts_);
+    if (dueWhileRunning_) {
+        dueWhileRunning_ = false;
+        QTimer::singleShot(0, this, &Autosave::due);
+    }
+}
+
+void Autosave::record(bool saved, int parts)
+{
+    if (!saved) {
+        // What did not reach the disk is written again with the next save.
+        changed_ |= parts;
+        retry_->start();
+    }
+    if (saved == failing_) {
+        failing_ = !saved;
+        emit savedStateChanged(saved);
+    }
+}
+
+void Autosave::waitForRunningSave()
+{
+    if (running_)
+        finish();
+}
+
+bool Autosave::saveNow()
+{
+    waitForRunningSave();
+    if (changed_ == 0)
+        return true;
+    const int parts = changed_;
+    forgetChanges();
+    bool saved = true;
+    try {
+        takeSnapshot_(parts)();
+    } catch (const std::exception &) {
+        saved = false;
+    }
+    record(saved, parts);
+    return saved;
+}
+
+void Autosave::forgetChanges()
+{
+    changed_ = 0;
+    for (const PartTimers &timers : timers_) {
+        timers.quiet->stop();
+        timers.longest->stop();
+    }
+    retry_->stop();
+}
+
+} // namespace tormel

@@ -1,0 +1,182 @@
+#include "tests/ui/ui_test.h"
+#include "tests/ui/window_fixture.h"
+
+#include <QRegularExpression>
+
+#include <filesystem>
+
+using namespace tormel;
+using namespace tormel::uitest;
+
+namespace {
+
+const std::string entry97 = "[2004/05/17 9:03:07]\r\n";
+// A running save waits about a second after the last change; well within this.
+constexpr int saveWait = 8000;
+
+} // namespace
+
+// The journal and the input box reach the disk while the program runs, without a close.
+class JournalAutosaveTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<WindowFixture> fixture;
+
+    bool exists(const std::string &name) const { return std::filesystem::exists(fixture->path(name)); }
+    std::vector<std::string> keptFiles(const std::string &prefix) const
+    {
+        std::vector<std::string> kept;
+        for (const auto &entry : std::filesystem::directory_iterator(std::filesystem::path(fixture->path("tormel")).parent_path()))
+            if (entry.path().filename().string().rfind(prefix, 0) == 0 && entry.path().extension() == ".bak")
+                kept.push_back(entry.path().string());
+        return kept;
+    }
+
+private slots:
+    void init() { fixture = std::make_unique<WindowFixture>(); }
+    void cleanup() { fixture.reset(); }
+
+    void anAppendIsOnDiskWithoutAClose()
+    {
+        fixture->writeFile("tormel.tmt", "older");
+        TfrmMain &window = fixture->open();
+        fixture->input().replaceAllBytes("captured");
+        fixture->item("A3").trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(fixture->readFile("tormel.tmt"), entry97 + "captured\r\n\r\nolder", saveWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!exists("tormel.draft"), saveWait);
+        QVERIFY(fixture->messages.empty());
+        QVERIFY(!window.windowTitle().contains(QStringLiteral("未保存")));
+
+        // Typing into the memory box is saved the same way.
+        fixture->memory().prependBytes("by hand ");
+        QTRY_COMPARE_WITH_TIMEOUT(fixture->readFile("tormel.tmt"), "by hand " + entry97 + "captured\r\n\r\nolder",
+                                  saveWait);
+    }
+
+    void theInputBoxIsKeptAsADraftUntilItIsEmptied()
+    {
+        fixture->writeFile("tormel.tmt", "");
+        TfrmMain &window = fixture->open();
+        fixture->input().replaceAllBytes("typed\r\nnot appended");
+        QTRY_COMPARE_WITH_TIMEOUT(fixture->readFile("tormel.draft"), std::string("typed\r\nnot appended"), saveWait);
+        QCOMPARE(fixture->readFile("tormel.tmt"), std::string());
+        fixture->item("C3").trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!exists("tormel.draft"), saveWait);
+
+        fixture->input().replaceAllBytes("at the close");
+        QTRY_VERIFY_WITH_TIMEOUT(exists("tormel.draft"), saveWait);
+        QVERIFY(window.close());
+        QVERIFY(!exists("tormel.draft"));
+        QCOMPARE(fixture->readFile("tormel.tmt"), entry97 + "at the close\r\n\r\n");
+    }
+
+    void aDraftComesBackBeforeTheCommandLineFile_data()
+    {
+        QTest::addColumn<bool>("commandLine");
+        QTest::addRow("alone") << false;
+        QTest::addRow("with a command-line file") << true;
+    }
+
+    void aDraftComesBackBeforeTheCommandLineFile()
+    {
+        QFETCH(bool, commandLine);
+        fixture->writeFile("tormel.tmt", "older");
+        fixture->writeFile("tormel.draft", "left\r\nbehind");
+        fixture->writeFile("note.txt", "from the file");
+        if (commandLine)
+            fixture->setCommandLineFile("note.txt");
+        fixture->open();
+        QVERIFY(fixture->messages.empty());
+        if (!commandLine) {
+            QCOMPARE(bytes(fixture->input().bytes()), QByteArray("left\r\nbehind"));
+            QCOMPARE(bytes(fixture->memory().bytes()), QByteArray("older"));
+            QCOMPARE(fixture->readFile("tormel.draft"), std::string("left\r\nbehind"));
+            return;
+        }
+        // The start's own append makes it an entry, as for any text in the input box.
+        QCOMPARE(bytes(fixture->input().bytes()), QByteArray("from the file"));
+        QVERIFY(fixture->memory().bytes().ends_with("]\r\nleft\r\nbehind\r\n\r\nolder"));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture->readFile("tormel.draft"), std::string("from the file"), saveWait);
+        QVERIFY(fixture->readFile("tormel.tmt").ends_with("]\r\nleft\r\nbehind\r\n\r\nolder"));
+    }
+
+    void anUnreadableDraftIsKeptAside()
+    {
+        fixture->writeFile("tormel.tmt", "older");
+        std::filesystem::create_directory(fixture->path("tormel.draft"));
+        fixture->open();
+        const auto kept = keptFiles("tormel.draft.");
+        QCOMPARE(kept.size(), std::size_t(1));
+        QVERIFY(std::filesystem::is_directory(kept.front()));
+        QCOMPARE(fixture->messages.size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(fixture->messages.front().text),
+                 QStringLiteral("起動時に入力ボックスへ戻せなかった下書きを、次の名前で残しました。\r\n")
+                     + QString::fromStdString(kept.front()));
+        QCOMPARE(bytes(fixture->input().bytes()), QByteArray());
+        QCOMPARE(bytes(fixture->memory().bytes()), QByteArray("older"));
+    }
+
+    // No dialog while running: the caption says so until a save gets through.
+    void aFailingSaveShowsInTheCaptionUntilOneSucceeds()
+    {
+        fixture->writeFile("tormel.tmt", "older");
+        TfrmMain &window = fixture->open();
+        window.Timer1Timer();
+        std::filesystem::remove(fixture->path("tormel.tmt"));
+        std::filesystem::create_directory(fixture->path("tormel.tmt"));
+
+        fixture->input().replaceAllBytes("kept in memory");
+        fixture->item("A3").trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QStringLiteral("トルメリ  [未保存]"), saveWait);
+        QVERIFY(fixture->messages.empty());
+        window.Timer1Timer();
+        QCOMPARE(window.windowTitle(), QStringLiteral("トルメリ  [未保存]"));
+
+        std::filesystem::remove(fixture->path("tormel.tmt"));
+        fixture->input().replaceAllBytes("next");
+        QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QStringLiteral("トルメリ"), saveWait);
+        QCOMPARE(fixture->readFile("tormel.tmt"), entry97 + "kept in memory\r\n\r\nolder");
+        QCOMPARE(fixture->readFile("tormel.draft"), std::string("next"));
+        QVERIFY(fixture->messages.empty());
+    }
+
+    void aMemoryFileNotLoadedInFullMovesAsideOnce()
+    {
+        const std::string stored("kept\0rest", 9);
+        fixture->writeFile("tormel.tmt", stored);
+        fixture->open();
+        fixture->input().replaceAllBytes("one");
+        fixture->item("A3").trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(fixture->readFile("tormel.tmt"), entry97 + "one\r\n\r\nkept", saveWait);
+        QTRY_COMPARE(fixture->messages.size(), std::size_t(1));
+        const auto kept = keptFiles("tormel.tmt.");
+        QCOMPARE(kept.size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(fixture->messages.front().text),
+                 QStringLiteral("起動時に読み込めなかった記憶ファイルを、次の名前で残しました。\r\n")
+                     + QString::fromStdString(kept.front()));
+        QCOMPARE(fixture->readFile(std::filesystem::path(kept.front()).filename().string()), stored);
+
+        fixture->input().replaceAllBytes("two");
+        fixture->item("A3").trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(fixture->readFile("tormel.tmt"), entry97 + "two\r\n\r\n" + entry97 + "one\r\n\r\nkept",
+                                  saveWait);
+        QVERIFY(fixture->window->close());
+        QCOMPARE(fixture->messages.size(), std::size_t(1));
+        QCOMPARE(keptFiles("tormel.tmt.").size(), std::size_t(1));
+    }
+
+    // The start's own load is no change: nothing is written until the user changes something.
+    void aStartWritesNothing()
+    {
+        const std::string stored("kept\0rest", 9);
+        fixture->writeFile("tormel.tmt", stored);
+        fixture->open();
+        QTest::qWait(1500);
+        QCOMPARE(fixture->readFile("tormel.tmt"), stored);
+        QVERIFY(keptFiles("tormel.tmt.").empty());
+        QVERIFY(!exists("tormel.draft"));
+    }
+};
+
+TORMEL_UI_TEST(JournalAutosaveTest)
+#include "journal_autosave_test.moc"
