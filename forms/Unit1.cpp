@@ -33,6 +33,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <exception>
+
 using namespace tormel;
 
 TfrmMain *frmMain = nullptr;
@@ -143,14 +145,10 @@ void TfrmMain::bindEvents()
     bindClick(ui->I2, &TfrmMain::I2Click);
     bindClick(ui->A2, &TfrmMain::A2Click);
 
-    // The session ending asks for the shutdown sequence directly; a failure holds it back.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
-        savedForSessionEnd_ = guarded([this] { FormCloseQuery(); });
-        if (!savedForSessionEnd_)
-            manager.cancel();
-    });
-    for (TextBox *box : {Memo1, Memo2})
-        connect(box, &QsciScintilla::textChanged, this, [this] { savedForSessionEnd_ = false; });
+    // The session manager asks at every checkpoint, not only at the session's end, which
+    // closes the window (or signals us) like any other close request.
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager &) { guarded([this] { SaveCheckpoint(); }); });
     onShutdownSignal(this, [this] { requestShutdown(); });
 }
 
@@ -207,31 +205,78 @@ void TfrmMain::showSavedState(bool saved)
     setWindowTitle(saved ? productTitle() : productTitle() + QStringLiteral("  [未保存]"));
 }
 
+// Every write of the sequence comes before any of its messages, so a message left open
+// (a log-off, a kill) costs nothing; the messages keep their texts and their order.
 void TfrmMain::FormCloseQuery()
 {
     // A running save that finished after the close's own would put an older text in place.
     autosave_->waitForRunningSave();
     A3Click();
+    std::vector<MessageBoxRequest> messages;
+    const auto inform = [&messages](std::string text) {
+        messages.push_back({std::move(text), MessageIcon::Information, MessageButtons::Ok, MessageAnswer::Ok});
+    };
+    const auto report = [&messages](const char *text) {
+        messages.push_back({text, MessageIcon::Error, MessageButtons::Ok, MessageAnswer::Ok});
+    };
+    std::exception_ptr fallbackFailure;
     try {
         if (const auto kept = memoryFile_.keepUnloaded())
-            showMessageBox({keptAsideMessage(*kept), MessageIcon::Information, MessageButtons::Ok, MessageAnswer::Ok});
+            inform(keptAsideMessage(*kept));
         saveMemoryBox(memoryFile_.path());
     } catch (const EFCreateError &) {
-        showMessageBox({memoryFileFailureMessage, MessageIcon::Error, MessageButtons::Ok, MessageAnswer::Ok});
+        report(memoryFileFailureMessage);
         openDocument(troubleDocument);
-        memoryFile_.refuseFallback(memoryFallbackName);
-        saveMemoryBox(memoryFallbackName);
+        try {
+            memoryFile_.refuseFallback(memoryFallbackName);
+            saveMemoryBox(memoryFallbackName);
+        } catch (...) {
+            fallbackFailure = std::current_exception();
+        }
+        showCloseMessages(messages);
+        if (fallbackFailure)
+            std::rethrow_exception(fallbackFailure);
         return;
     }
+    finishDraft();
     const WindowSettings settings = captureSettings();
     try {
         WriteWindowSettings(settingsFilePath(), settings);
     } catch (const EIniFileException &) {
-        showMessageBox({settingsFileFailureMessage, MessageIcon::Error, MessageButtons::Ok, MessageAnswer::Ok});
-        WriteWindowSettings(settingsFallbackName, settings);
-        openDocument(troubleDocument);
+        report(settingsFileFailureMessage);
+        try {
+            WriteWindowSettings(settingsFallbackName, settings);
+            openDocument(troubleDocument);
+        } catch (...) {
+            fallbackFailure = std::current_exception();
+        }
     }
-    finishDraft();
+    showCloseMessages(messages);
+    if (fallbackFailure)
+        std::rethrow_exception(fallbackFailure);
+}
+
+// A close request or a signal while one of these is open closes it and skips the rest:
+// everything is written already.
+void TfrmMain::showCloseMessages(const std::vector<MessageBoxRequest> &messages)
+{
+    for (const MessageBoxRequest &message : messages) {
+        if (closeWithoutMessages_)
+            return;
+        showMessageBox(message);
+    }
+}
+
+// A checkpoint of the session: the journal, the draft and the settings on disk, and nothing
+// else; the session may go on, so the input stays where it is and nothing is shown. A failure
+// shows in the caption (the journal) or waits for the close, which reports it (the settings).
+void TfrmMain::SaveCheckpoint()
+{
+    autosave_->saveNow();
+    try {
+        WriteWindowSettings(settingsFilePath(), captureSettings());
+    } catch (const EIniFileException &) {
+    }
 }
 
 // The draft file stays until a later save replaces or removes it: the text is on disk all along.
@@ -343,25 +388,42 @@ void TfrmMain::rememberShownBounds()
 // window closes through the shutdown sequence like any other close request.
 void TfrmMain::requestShutdown()
 {
-    if (inCloseQuery_)
+    if (inCloseQuery_) {
+        finishCloseWithoutMessages();
         return;
+    }
+    rejectOpenDialogs();
+    QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void TfrmMain::rejectOpenDialogs()
+{
     for (QWidget *window : QApplication::topLevelWidgets()) {
         auto *dialog = qobject_cast<QDialog *>(window);
         if (dialog && dialog->isVisible())
             dialog->reject();
     }
-    QTimer::singleShot(0, this, [this] { close(); });
+}
+
+// The close in progress has written everything: its open message goes, the rest are skipped.
+void TfrmMain::finishCloseWithoutMessages()
+{
+    closeWithoutMessages_ = true;
+    rejectOpenDialogs();
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
-    // A close request while the shutdown sequence waits in one of its message boxes.
+    // A close request while the shutdown sequence shows its messages: the sequence in
+    // progress finishes and closes the window.
     if (inCloseQuery_) {
+        finishCloseWithoutMessages();
         event->ignore();
         return;
     }
     inCloseQuery_ = true;
-    const bool closing = savedForSessionEnd_ || guarded([this] { FormCloseQuery(); });
+    closeWithoutMessages_ = false;
+    const bool closing = guarded([this] { FormCloseQuery(); });
     inCloseQuery_ = false;
     closed_ = closing;
     closing ? event->accept() : event->ignore();

@@ -9,6 +9,7 @@
 #include "platform/autosave.h"
 #include "platform/file_dialog.h"
 #include "platform/font_chooser.h"
+#include "platform/message_box.h"
 
 #include <QMainWindow>
 
@@ -16,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QTimer;
 
@@ -37,6 +39,7 @@ public:
 
     // Handlers. A handler that fails throws; the binding shows the error report.
     void FormCloseQuery();
+    void SaveCheckpoint();
     void O1Click();
     void A1Click();
     void U1Click();
@@ -103,6 +106,9 @@ private:
     void resetFontOf(tormel::TextBox *box);
     void rememberShownBounds();
     void requestShutdown();
+    void rejectOpenDialogs();
+    void finishCloseWithoutMessages();
+    void showCloseMessages(const std::vector<tormel::MessageBoxRequest> &messages);
 
     std::unique_ptr<Ui::TfrmMain> ui;
     tormel::TextBox *Memo1 = nullptr;
@@ -121,10 +127,8 @@ private:
     std::optional<QPoint> positionKeptForClose_;
     tormel::MemoryFile memoryFile_;
     bool inCloseQuery_ = false;
+    bool closeWithoutMessages_ = false;
     bool closed_ = false;
-    // The session's end ran the shutdown sequence and nothing changed since: its own close
-    // request that follows must not run it again.
-    bool savedForSessionEnd_ = false;
 };
 
 // Set before the window's own construction runs, so code run during FormCreate can use it.
