@@ -230,6 +230,7 @@ void TfrmMain::FormCloseQuery()
         try {
             memoryFile_.refuseFallback(memoryFallbackName);
             saveMemoryBox(memoryFallbackName);
+            finishDraft();
         } catch (...) {
             fallbackFailure = std::current_exception();
         }
@@ -303,7 +304,8 @@ void TfrmMain::loadMemoryFile(const std::string &path)
     autosave_->forgetChanges();
 }
 
-// After a close that wrote the memory file the input lives there: no draft, nothing to save.
+// After a close that wrote the memory file or its fallback the input lives there: no draft,
+// nothing more to save.
 void TfrmMain::finishDraft()
 {
     autosave_->forgetChanges();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SIGKILL, which no program can answer: killed while it runs, the old files stay as they
-# were and the next start runs; killed at any moment of the close, the memory file is the
-# old one or the new one, always whole, and the next start runs and loads it.
+# were (the typed note at most in the draft) and the next start runs; killed at any moment of
+# the close, the memory file is the old one or the new one, always whole, and the next start
+# runs and loads it.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/fault_lib.sh"
 unset XDG_CONFIG_HOME
@@ -18,6 +19,18 @@ start_cleanly() {
 kill_and_reap() {
   kill -KILL "$1"
   wait_exit "$1"
+}
+
+# The input box's draft, saved a quiet second after typing: there or not, depending on how
+# long the kill took to come, and then holding exactly the text typed. Removed, so the next
+# start begins with an empty input box.
+expect_draft_of() {
+  local draft="$1/app/tormel.draft" text="$2"
+  if [ -e "$draft" ]; then
+    [ "$(cat "$draft")" = "$text" ] || fail "the draft holds \"$(cat "$draft")\", not \"$text\""
+    log "the draft holds the note"
+    rm "$draft"
+  fi
 }
 
 start_display
@@ -37,6 +50,7 @@ log "killed while running, with a note typed"
 start_cleanly "$dir"
 type_text "$MAIN" "never saved"
 kill_and_reap "$PID"
+expect_draft_of "$dir" "never saved"
 expect_same_bytes "$dir/app/tormel.tmt" "$old_memory"
 expect_same_bytes "$dir/app/tormel.ini" "$old_settings"
 expect_folder_names "$dir/app" tormel tormel.ini tormel.tmt
@@ -53,6 +67,7 @@ for delay in 0 0.005 0.01 0.02 0.05 0.2; do
   sleep "$delay"
   kill -KILL "$PID" 2>/dev/null || true
   wait_exit "$PID"
+  expect_draft_of "$dir" "note $delay"
   if cmp -s "$dir/app/tormel.tmt" "$current"; then
     log "the memory file is the old one"
   else
