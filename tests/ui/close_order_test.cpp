@@ -1,6 +1,7 @@
 #include "tests/ui/ui_test.h"
 #include "tests/ui/window_fixture.h"
 
+#include <csignal>
 #include <filesystem>
 
 using namespace tormel;
@@ -84,8 +85,9 @@ private slots:
             QVERIFY(settingsAtMessage.find("[Font2]\r\nName=FixedSys\r\nSize=14\r\nStyle=0\r\n") != std::string::npos);
     }
 
-    // A close request (or a signal, the same path) while a message is open: the rest are skipped.
-    void aCloseRequestDuringAMessageFinishesTheClose()
+    // SIGINT while a message is open: the rest are skipped. (A second close request of the
+    // window itself Qt keeps from the closing window; a signal comes through the event loop.)
+    void aSignalDuringAMessageFinishesTheClose()
     {
         fixture->writeFile("tormel.tmt", std::string("old\0rest", 8));
         TfrmMain &window = fixture->open();
@@ -94,7 +96,8 @@ private slots:
         int shown = 0;
         setMessageBoxSeam([&](const MessageBoxRequest &) {
             ++shown;
-            window.close();
+            ::raise(SIGINT);
+            QTest::qWait(200); // the message's own event loop, where the signal arrives
             return MessageAnswer::Ok;
         });
         QVERIFY(window.close());
