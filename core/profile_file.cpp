@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/read_only_file.h"
 
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -130,7 +131,7 @@ Location locate(std::string_view text, const std::vector<Line> &lines, std::stri
 }
 
 // The whole file; empty when it does not exist, nothing when it cannot be read (no access,
-// no regular file).
+// no regular file, too large for the memory there is).
 std::optional<std::string> readFileBytes(const std::string &path)
 {
     const ReadOnlyFile file(path);
@@ -139,6 +140,9 @@ std::optional<std::string> readFileBytes(const std::string &path)
     try {
         return file.readAll(noSizeLimit);
     } catch (const EFOpenError &) {
+        return std::nullopt;
+    } catch (const std::bad_alloc &) {
+        // Settings are read leniently; a close must not fail on a file too large to hold.
         return std::nullopt;
     }
 }
