@@ -9,6 +9,7 @@
 #include "core/memory_entry.h"
 #include "core/size_text.h"
 #include "core/timestamp.h"
+#include "core/window_bounds.h"
 #include "platform/access_keys.h"
 #include "platform/box_files.h"
 #include "platform/box_snapshot.h"
@@ -29,11 +30,13 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QScreen>
 #include <QSessionManager>
 #include <QTimer>
 #include <QUrl>
 
 #include <exception>
+#include <vector>
 
 using namespace tormel;
 
@@ -59,6 +62,18 @@ std::string settingsFilePath()
 BoxFont boxFontFrom(const std::string &name, std::int32_t size, std::uint8_t style, Color color)
 {
     return {name, pixelHeightFromSize(size, screenPixelsPerInch()), style, color};
+}
+
+// A settings file from another machine, or a damaged one, may ask for any size anywhere: the
+// window gets what the screens can show, and the close writes back what was shown.
+Bounds boundsOnTheScreens(const Bounds &wanted)
+{
+    std::vector<Bounds> screens;
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QRect area = screen->geometry();
+        screens.push_back({area.x(), area.y(), area.width(), area.height()});
+    }
+    return fitToScreens(wanted, screens);
 }
 
 std::int32_t sizeOf(const BoxFont &font)
@@ -350,11 +365,12 @@ void TfrmMain::applySettings(const WindowSettings &settings)
 {
     // Under a Wayland compositor the window goes where the compositor puts it, and Qt reports
     // a made-up position: the close writes back the one read here, so it is not lost.
+    const Bounds bounds = boundsOnTheScreens({settings.Left, settings.Top, settings.Width, settings.Height});
     if (compositorPlacesWindows())
         positionKeptForClose_ = QPoint(settings.Left, settings.Top);
     else
-        move(settings.Left, settings.Top);
-    resize(settings.Width, settings.Height);
+        move(int(bounds.left), int(bounds.top));
+    resize(int(bounds.width), int(bounds.height));
     boxes_->setUpperHeight(settings.InputBoxHeight);
     Memo1->setBoxFont(boxFontFrom(settings.Font1.Name, settings.Font1.Size, settings.Font1.Style, Memo1->boxFont().color));
     Memo2->setBoxFont(boxFontFrom(settings.Font2.Name, settings.Font2.Size, settings.Font2.Style, Memo2->boxFont().color));
