@@ -3,6 +3,7 @@
 
 #include "platform/box_font.h"
 #include "platform/document_opener.h"
+#include "platform/readable_colours.h"
 
 #include <QKeyEvent>
 
@@ -68,7 +69,15 @@ void TfrmAbout::applyFonts()
 void TfrmAbout::applyColours()
 {
     setTextColour(ui->Label5, Qt::red);
-    setTextColour(ui->Label4, Qt::blue);
+    // Pure blue is unreadable on a dark theme, which has a link colour of its own.
+    setTextColour(ui->Label4, tormel::isDarkPalette(palette()) ? palette().color(QPalette::Link) : QColor(Qt::blue));
+}
+
+void TfrmAbout::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColours();
 }
 
 void TfrmAbout::bindEvents()

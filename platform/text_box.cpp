@@ -1,6 +1,7 @@
 #include "platform/text_box.h"
 
 #include "core/errors.h"
+#include "platform/readable_colours.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -123,8 +124,9 @@ void TextBox::setBoxFont(const BoxFont &font)
 void TextBox::realiseFont()
 {
     const QFont screenFont = screenFontFor(font_, screenPixelsPerInch());
-    const QColor ink = font_.color.windowText ? palette().color(QPalette::WindowText)
-                                              : QColor::fromRgb(QRgb(font_.color.rgb));
+    const QColor chosen = font_.color.windowText ? palette().color(QPalette::WindowText)
+                                                 : QColor::fromRgb(QRgb(font_.color.rgb));
+    const QColor ink = readableTextColour(chosen, palette());
     const QByteArray face = screenFont.family().toUtf8();
     SendScintilla(SCI_STYLESETFONT, STYLE_DEFAULT, face.constData());
     SendScintilla(SCI_STYLESETSIZEFRACTIONAL, STYLE_DEFAULT, long(screenFont.pointSizeF() * int(SC_FONT_SIZE_MULTIPLIER)));
@@ -348,7 +350,8 @@ void TextBox::keyPressEvent(QKeyEvent *e)
     QsciScintilla::keyPressEvent(e);
 }
 
-// The window-text colour and the background follow the desktop's colours when they change.
+// The window-text colour, the background and the readable ink follow the desktop's colours
+// when they change.
 void TextBox::changeEvent(QEvent *e)
 {
     QsciScintilla::changeEvent(e);

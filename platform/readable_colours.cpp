@@ -1,0 +1,32 @@
+#include "platform/readable_colours.h"
+
+#include "core/contrast_ratio.h"
+
+#include <QPalette>
+
+namespace tormel {
+
+namespace {
+
+std::uint32_t rgbOf(const QColor &colour)
+{
+    return std::uint32_t(colour.rgb()) & 0xFFFFFFu;
+}
+
+} // namespace
+
+bool isDarkPalette(const QPalette &palette)
+{
+    return relativeLuminance(rgbOf(palette.color(QPalette::Window)))
+           < relativeLuminance(rgbOf(palette.color(QPalette::WindowText)));
+}
+
+QColor readableTextColour(const QColor &chosen, const QPalette &palette)
+{
+    if (isDarkPalette(palette)
+        && contrastRatio(rgbOf(chosen), rgbOf(palette.color(QPalette::Base))) < leastReadableContrast)
+        return palette.color(QPalette::Text);
+    return chosen;
+}
+
+} // namespace tormel
