@@ -11,8 +11,4 @@ namespace tormel {
 // is, so a CR or LF that ends a double-byte character is no line break.
 std::string adjustLineBreaks(std::string_view text, const CodePage &codePage);
 
-// True when adjustLineBreaks would give the text back unchanged (every line break is CR LF
-// already), so a caller that owns the text can keep it instead of copying it.
-bool lineBreaksAreCrLf(std::string_view text, const CodePage &codePage);
-
 } // namespace tormel

@@ -1,4 +1,7 @@
 #include "core/line_breaks.h"
+#include "core/text_file.h"
+
+#include "file_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +12,26 @@ namespace {
 
 using namespace std::string_literals;
 
-// The shortcut must agree with the adjustment itself: true exactly when nothing would change.
+// The file read piece by piece, eight bytes at a time where it can, must agree with the
+// adjustment of the whole text, and leave a text unchanged exactly when it would.
 void expectAgreesWithAdjustment(const std::string &text, const CodePage &codePage)
 {
-    EXPECT_EQ(lineBreaksAreCrLf(text, codePage), adjustLineBreaks(text, codePage) == text)
-        << "text of " << text.size() << " bytes in " << codePage.name;
+    test::ScratchFolder folder;
+    const std::string path = folder.path("notes.txt");
+    test::putFileBytes(path, text);
+    for (const std::size_t pieceSize : {std::size_t(5), std::size_t(8), TextFileReader::defaultPieceSize}) {
+        TextFileReader reader(path, codePage, noSizeLimit, pieceSize);
+        std::string joined;
+        bool unchanged = true;
+        for (std::string_view piece = reader.next(); !piece.empty(); piece = reader.next()) {
+            // An unchanged piece is the bytes as read, at their place in the file.
+            unchanged = unchanged && piece == std::string_view(text).substr(joined.size(), piece.size());
+            joined += piece;
+        }
+        EXPECT_EQ(joined, adjustLineBreaks(text, codePage))
+            << "text of " << text.size() << " bytes in " << codePage.name << ", pieces of " << pieceSize;
+        EXPECT_EQ(unchanged && joined.size() == text.size(), adjustLineBreaks(text, codePage) == text);
+    }
 }
 
 struct UnchangedCase {
@@ -22,15 +40,15 @@ struct UnchangedCase {
     std::string text;
 };
 
-class LineBreaksAreCrLfTest : public ::testing::TestWithParam<UnchangedCase> {};
+class PieceAdjustmentTest : public ::testing::TestWithParam<UnchangedCase> {};
 
-TEST_P(LineBreaksAreCrLfTest, AgreesWithTheAdjustment)
+TEST_P(PieceAdjustmentTest, AgreesWithTheAdjustment)
 {
     expectAgreesWithAdjustment(GetParam().text, GetParam().codePage);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, LineBreaksAreCrLfTest,
+    Texts, PieceAdjustmentTest,
     ::testing::Values(
         UnchangedCase{"Empty", utf8CodePage(), ""},
         UnchangedCase{"CrLfOnly", utf8CodePage(), "日本語 text\r\nmore\r\n\r\nend"},
@@ -47,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every place of a lone CR, a lone LF and a CR LF in a text longer than a few words, so
 // that each falls at every offset within an eight-byte word and across word boundaries.
-TEST(LineBreaksAreCrLfPlacesTest, AgreesWithTheAdjustmentAtEveryOffset)
+TEST(PieceAdjustmentPlacesTest, AgreesWithTheAdjustmentAtEveryOffset)
 {
     for (const std::string lineBreak : {"\r", "\n", "\r\n"}) {
         for (size_t at = 0; at <= 24; ++at) {
