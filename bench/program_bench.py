@@ -637,7 +637,10 @@ def main():
                 result = run_window(session, refs / "reference_window") if mb == 0 else {}
                 result.update(run_pair(session, exe, refs, files[mb], large_input))
                 if peer and mb <= 100:  # FeatherPad refuses larger files
-                    result.update(run_peer(session, peer, files[mb]))
+                    try:
+                        result.update(run_peer(session, peer, files[mb]))
+                    except RuntimeError as error:  # the peer's figure is missing from this pair
+                        log(f"run {run + 1} {size_label(mb)}: FeatherPad: {error}")
                 runs[mb].append(result)
                 log(f"run {run + 1} {size_label(mb)}: " + ", ".join(
                     f"{key} {fmt(result[key], unit)}" for _, key, unit in COLUMNS if key in result))
