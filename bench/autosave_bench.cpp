@@ -123,12 +123,19 @@ int main(int argc, char **argv)
         Boxes boxes(std::size_t(mib) << 20);
         std::vector<double> guiMs, writeMs, quietKey, busyKey, ratios;
         int snapshots = 0;
+        std::shared_ptr<JournalSnapshot> last;
+        std::string spare;
         Autosave autosave(nullptr, [&](int) {
             ++snapshots;
-            // The form's snapshot: both boxes copied, the job holds the copies only.
+            // The form's snapshot: both boxes copied, the last memory copy's buffer reused, the
+            // job holds the copies only.
+            if (last && last.use_count() == 1 && last->memory)
+                spare = std::move(*last->memory);
             auto snapshot = std::make_shared<JournalSnapshot>();
-            snapshot->memory = snapshotOf(*boxes.memory);
-            snapshot->draft = snapshotOf(*boxes.input);
+            snapshotInto(*boxes.memory, spare);
+            snapshot->memory = std::move(spare);
+            snapshotInto(*boxes.input, snapshot->draft.emplace());
+            last = snapshot;
             return [memoryPath, draftPath, snapshot] { saveJournal(memoryPath, draftPath, *snapshot); };
         }, AutosaveTiming{std::chrono::milliseconds(0), std::chrono::milliseconds(0), std::chrono::milliseconds(30000)});
 
@@ -153,7 +160,7 @@ int main(int argc, char **argv)
             const double quiet = (threadCpuMs() - start) * 1000 / keys;
             std::atomic<bool> stop{false};
             const auto snapshot = std::make_shared<JournalSnapshot>();
-            snapshot->memory = snapshotOf(*boxes.memory);
+            snapshotInto(*boxes.memory, snapshot->memory.emplace());
             std::thread writer([&] {
                 do
                     saveJournal(memoryPath, draftPath, *snapshot);

@@ -334,6 +334,10 @@ void TfrmMain::finishDraft()
 // Runs on the GUI thread; the job it yields runs on the save's own thread with copies only.
 Autosave::Job TfrmMain::journalSnapshot(int parts)
 {
+    // The memory box's last copy, once its save is over, takes the next one: at 100 MB fresh
+    // memory would cost the GUI thread its page faults, many times the copy itself.
+    if (lastSnapshot_ && lastSnapshot_.use_count() == 1 && lastSnapshot_->memory)
+        spareMemoryCopy_ = std::move(*lastSnapshot_->memory);
     auto snapshot = std::make_shared<JournalSnapshot>();
     if (parts & Autosave::MemoryBox) {
         // Moved aside before anything takes its place, and said once the save is under way.
@@ -342,10 +346,12 @@ Autosave::Job TfrmMain::journalSnapshot(int parts)
                 showMessageBox({keptAsideMessage(kept), MessageIcon::Information, MessageButtons::Ok, MessageAnswer::Ok});
             });
         }
-        snapshot->memory = snapshotOf(*Memo2);
+        snapshotInto(*Memo2, spareMemoryCopy_);
+        snapshot->memory = std::move(spareMemoryCopy_);
     }
     if (parts & Autosave::InputBox)
-        snapshot->draft = snapshotOf(*Memo1);
+        snapshotInto(*Memo1, snapshot->draft.emplace());
+    lastSnapshot_ = snapshot;
     return [memoryPath = memoryFile_.path(), draftPath = memoryFile_.draftPath(), snapshot] {
         saveJournal(memoryPath, draftPath, *snapshot);
     };

@@ -117,6 +117,8 @@ private:
     tormel::StackedBoxes *boxes_ = nullptr;
     QTimer *Timer1 = nullptr;
     tormel::Autosave *autosave_ = nullptr;
+    std::shared_ptr<tormel::JournalSnapshot> lastSnapshot_;
+    std::string spareMemoryCopy_;
     tormel::FileDialog OD1;
     tormel::FileDialog SD1;
     tormel::FontChooser FD1;

@@ -4,12 +4,12 @@
 
 namespace tormel {
 
-std::string snapshotOf(const TextBox &box)
+void snapshotInto(const TextBox &box, std::string &bytes)
 {
     auto &editor = const_cast<TextBox &>(box);
     const auto length = static_cast<long>(editor.SendScintilla(QsciScintilla::SCI_GETLENGTH));
     const auto gap = static_cast<long>(editor.SendScintilla(QsciScintilla::SCI_GETGAPPOSITION));
-    std::string bytes;
+    bytes.clear();
     bytes.reserve(static_cast<std::size_t>(length));
     // A range on one side of the gap is handed out in place; only one that spans it moves the gap.
     const auto copy = [&](long from, long to) {
@@ -21,7 +21,6 @@ std::string snapshotOf(const TextBox &box)
     };
     copy(0, gap);
     copy(gap, length);
-    return bytes;
 }
 
 } // namespace tormel
