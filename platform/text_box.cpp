@@ -405,6 +405,28 @@ bool TextBox::canInsertFromMimeData(const QMimeData *source) const
     return !source->hasUrls() && QsciScintilla::canInsertFromMimeData(source);
 }
 
+// Text on the clipboard is Unicode, so bytes that are no UTF-8 (an old Shift_JIS journal's)
+// would come back as U+FFFD. Inside the program they travel as they are, beside the text
+// that other programs get; a paste takes them first.
+static const QString rawBytesFormat = QStringLiteral("application/x-tormel-bytes");
+
+QMimeData *TextBox::toMimeData(const QByteArray &text, bool rectangular) const
+{
+    QMimeData *data = QsciScintilla::toMimeData(text, rectangular);
+    if (QString::fromUtf8(text).toUtf8() != text)
+        data->setData(rawBytesFormat, text);
+    return data;
+}
+
+QByteArray TextBox::fromMimeData(const QMimeData *source, bool &rectangular) const
+{
+    if (source->hasFormat(rawBytesFormat)) {
+        rectangular = false;
+        return source->data(rawBytesFormat);
+    }
+    return QsciScintilla::fromMimeData(source, rectangular);
+}
+
 bool TextBox::forwardedToWindow(QDropEvent *e)
 {
     if (!e->mimeData()->hasUrls() || window() == this)

@@ -285,6 +285,35 @@ private slots:
         QCOMPARE(bytes(fixture->input().bytes()), pasted);
     }
 
+    // Bytes that are no UTF-8 (an old Shift_JIS journal) go through the clipboard inside the
+    // program unchanged; other programs get the text, as good as it goes.
+    void bytesSurviveCutAndPaste_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("rawBeside");
+        QTest::newRow("Shift_JIS") << QByteArray("\x93\xfa\x96\x7b\x8c\xea\r\n\x83\x5c\xff") << true;
+        QTest::newRow("UTF-8 alone") << QByteArray("日本語\r\nかな") << false;
+    }
+
+    void bytesSurviveCutAndPaste()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, rawBeside);
+        showWindow();
+        fixture->memory().replaceAllBytes(text.toStdString());
+        focus(fixture->memory());
+        fixture->item("A1").trigger();
+        fixture->item("T1").trigger();
+        QCOMPARE(bytes(fixture->memory().bytes()), QByteArray());
+        QCOMPARE(clipboard().mimeData()->hasFormat(QStringLiteral("application/x-tormel-bytes")), rawBeside);
+        QVERIFY(clipboard().mimeData()->hasText());
+
+        focus(fixture->input());
+        fixture->item("P1").trigger();
+
+        QCOMPARE(bytes(fixture->input().bytes()), text);
+    }
+
     void selectAllThenCopyTakesTheWholeText()
     {
         showWindow();
