@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tormel {
 
@@ -18,6 +19,14 @@ struct Color {
 
 inline constexpr Color clWindowText = Color::WindowText();
 inline constexpr Color clBlack = Color::Rgb(0x000000);
+
+// The face and size in points both boxes have until the settings file names others, and
+// that a reset returns to.
+struct DefaultFont {
+    std::string_view name;
+    std::int32_t size;
+};
+inline constexpr DefaultFont defaultBoxFont{"FixedSys", 14};
 
 // The font of one box. Style bits 4 to 7 mean nothing to the font but are kept as read.
 // Color lives only while the program runs; the settings file never holds it.

@@ -31,11 +31,11 @@ constexpr std::array<SettingsKey, 11> settingsKeys{{
     {"MainWindow", "Width", [](WindowSettings &s) -> Member { return &s.Width; }, "", 300},
     {"MainWindow", "Height", [](WindowSettings &s) -> Member { return &s.Height; }, "", 287},
     {"InputBox", "Height", [](WindowSettings &s) -> Member { return &s.InputBoxHeight; }, "", 61},
-    {"Font1", "Name", [](WindowSettings &s) -> Member { return &s.Font1.Name; }, "FixedSys", 0},
-    {"Font1", "Size", [](WindowSettings &s) -> Member { return &s.Font1.Size; }, "", 14},
+    {"Font1", "Name", [](WindowSettings &s) -> Member { return &s.Font1.Name; }, defaultBoxFont.name, 0},
+    {"Font1", "Size", [](WindowSettings &s) -> Member { return &s.Font1.Size; }, "", defaultBoxFont.size},
     {"Font1", "Style", [](WindowSettings &s) -> Member { return &s.Font1.Style; }, "", 0},
-    {"Font2", "Name", [](WindowSettings &s) -> Member { return &s.Font2.Name; }, "FixedSys", 0},
-    {"Font2", "Size", [](WindowSettings &s) -> Member { return &s.Font2.Size; }, "", 14},
+    {"Font2", "Name", [](WindowSettings &s) -> Member { return &s.Font2.Name; }, defaultBoxFont.name, 0},
+    {"Font2", "Size", [](WindowSettings &s) -> Member { return &s.Font2.Size; }, "", defaultBoxFont.size},
     {"Font2", "Style", [](WindowSettings &s) -> Member { return &s.Font2.Style; }, "", 0},
 }};
 

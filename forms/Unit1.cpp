@@ -52,7 +52,6 @@ const char *const helpDocument = "Readme.txt";
 
 // The window's own font is plain: its style is what the settings file's styles default to.
 constexpr std::uint8_t windowFontStyle = 0;
-constexpr int resetFontSize = 14;
 
 std::string settingsFilePath()
 {
@@ -615,7 +614,7 @@ void TfrmMain::chooseFontFor(TextBox *box)
 
 void TfrmMain::resetFontOf(TextBox *box)
 {
-    box->setBoxFont(boxFontFrom("FixedSys", resetFontSize, 0, clBlack));
+    box->setBoxFont(boxFontFrom(std::string(defaultBoxFont.name), defaultBoxFont.size, 0, clBlack));
 }
 
 void TfrmMain::I1Click()

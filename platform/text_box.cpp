@@ -1,6 +1,7 @@
 #include "platform/text_box.h"
 
 #include "core/errors.h"
+#include "core/font_size.h"
 #include "platform/readable_colours.h"
 
 #include <Qsci/qscicommand.h>
@@ -64,7 +65,8 @@ TextBox::TextBox(QWidget *parent)
 {
     setUpAsPlainEditBox();
     keepOnlyPlainEditKeys();
-    setBoxFont({"FixedSys", -19, 0, clWindowText});
+    setBoxFont({std::string(defaultBoxFont.name), pixelHeightFromSize(defaultBoxFont.size, screenPixelsPerInch()), 0,
+                clWindowText});
 }
 
 void TextBox::setUpAsPlainEditBox()
