@@ -52,7 +52,7 @@ expect_folder_names "$dir/app" tormel tormel.ini tormel.tmt "${draft[@]}"
 
 log "room again: the next close saves"
 limit_file_size unlimited
-close_and_expect_exit "$PID" "$MAIN"
+close_with_ctrl_q "$PID" "$MAIN"
 expect_entry_on_top "$dir/app/tormel.tmt" "full disk" "$old_memory"
 grep -q '^Width=' "$dir/app/tormel.ini" || fail "no settings written"
 expect_folder_names "$dir/app" tormel tormel.ini tormel.tmt
@@ -78,7 +78,7 @@ fallback="$(cat "$dir/home/.config/tormel.ini"; printf x)"
 
 log "room again: the next close writes the settings"
 limit_file_size unlimited
-close_and_expect_exit "$PID" "$MAIN"
+close_with_ctrl_q "$PID" "$MAIN"
 grep -q '^Width=' "$dir/app/tormel.ini" || fail "no settings written"
 [ ! -s "$dir/app/tormel.tmt" ] || fail "the memory file is no longer empty"
 log "passed"

@@ -89,6 +89,6 @@ done
 
 log "the next start runs and loads the last memory file whole"
 start_cleanly "$dir"
-close_and_expect_exit "$PID" "$MAIN"
+close_with_ctrl_q "$PID" "$MAIN"
 expect_same_bytes "$dir/app/tormel.tmt" "$current"
 log "passed"

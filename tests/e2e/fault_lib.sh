@@ -47,14 +47,6 @@ answer_message_box() {
   wait_window_gone "$box"
 }
 
-# Asks the main window to close (Ctrl+Q) and expects the process to end with status 0.
-close_and_expect_exit() {
-  local pid="$1" window="$2"
-  press "$window" ctrl+q
-  wait_exit "$pid"
-  [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after the close"
-}
-
 # Expects the process to run on with its main window WINDOW shown and no message box open.
 expect_window_still_open() {
   local pid="$1" window="$2"

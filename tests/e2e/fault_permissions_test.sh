@@ -6,19 +6,15 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/fault_lib.sh"
 unset XDG_CONFIG_HOME
 
-old_memory="$e2e_tmp/old.tmt"
-old_settings="$e2e_tmp/old.ini"
-printf '[2001/02/03 04:05:06]\r\nold note\r\n\r\n' >"$old_memory"
-printf '%s\r\n' '[MainWindow]' Top=40 Left=60 Width=360 Height=320 '' '[InputBox]' Height=90 '' \
-  '[Font1]' Name=FixedSys Size=12 Style=0 '' '[Font2]' Name=FixedSys Size=16 Style=1 >"$old_settings"
+write_old_files
 
 # A program folder of the permission-bound user holding the old files, and a writable
 # current directory "cwd" beside it. Prints the folder.
 prepare_folder() {
   local dir
   dir="$(new_program_folder "$(permission_bound_owner)")"
-  cp "$old_memory" "$dir/app/tormel.tmt"
-  cp "$old_settings" "$dir/app/tormel.ini"
+  cp "$OLD_MEMORY" "$dir/app/tormel.tmt"
+  cp "$OLD_SETTINGS" "$dir/app/tormel.ini"
   mkdir "$dir/cwd"
   give_to_owner_of "$dir" "$dir/app" "$dir/cwd"
   echo "$dir"
@@ -58,9 +54,9 @@ log "the memory-file message"
 answer_message_box "$PID"
 wait_exit "$PID"
 [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS"
-expect_entry_on_top "$dir/cwd/tormel.tmt" "read-only" "$old_memory"
-expect_same_bytes "$dir/app/tormel.tmt" "$old_memory"
-expect_same_bytes "$dir/app/tormel.ini" "$old_settings"
+expect_entry_on_top "$dir/cwd/tormel.tmt" "read-only" "$OLD_MEMORY"
+expect_same_bytes "$dir/app/tormel.tmt" "$OLD_MEMORY"
+expect_same_bytes "$dir/app/tormel.ini" "$OLD_SETTINGS"
 expect_folder_names "$dir/app" tormel tormel.ini tormel.tmt
 [ ! -e "$dir/home/.config/tormel.ini" ] || fail "settings written after the memory file failed"
 
@@ -75,15 +71,15 @@ for attempt in 1 2; do
   answer_message_box "$PID"
   answer_message_box "$PID"
   expect_window_still_open "$PID" "$MAIN"
-  expect_same_bytes "$dir/app/tormel.tmt" "$old_memory"
-  expect_same_bytes "$dir/app/tormel.ini" "$old_settings"
+  expect_same_bytes "$dir/app/tormel.tmt" "$OLD_MEMORY"
+  expect_same_bytes "$dir/app/tormel.ini" "$OLD_SETTINGS"
   expect_folder_names "$dir/app" tormel tormel.ini tormel.tmt
 done
 log "writable again: the close saves the note"
 chmod 755 "$dir/app"
 chmod 644 "$dir/app/tormel.tmt" "$dir/app/tormel.ini"
-close_and_expect_exit "$PID" "$MAIN"
-expect_entry_on_top "$dir/app/tormel.tmt" "stays open" "$old_memory"
+close_with_ctrl_q "$PID" "$MAIN"
+expect_entry_on_top "$dir/app/tormel.tmt" "stays open" "$OLD_MEMORY"
 
 log "a folder in the memory file's place: moved aside whole at the close"
 dir="$(prepare_folder)"
@@ -118,7 +114,7 @@ wait_exit "$PID"
 kept=("$dir"/app/tormel.tmt.*.bak)
 { [ ${#kept[@]} -eq 1 ] && [ -f "${kept[0]}" ]; } || fail "the memory file was not kept aside: $(ls -A "$dir/app")"
 [[ ${kept[0]##*/} =~ ^tormel\.tmt\.[0-9]{8}-[0-9]{6}\.bak$ ]] || fail "kept as ${kept[0]##*/}"
-expect_same_bytes "${kept[0]}" "$old_memory"
+expect_same_bytes "${kept[0]}" "$OLD_MEMORY"
 [ "$(stat -c %a "${kept[0]}")" = 0 ] || fail "the kept file's mode changed to $(stat -c %a "${kept[0]}")"
 expect_entry_on_top "$dir/app/tormel.tmt" "unreadable" "$e2e_tmp/empty"
 
@@ -135,7 +131,7 @@ wait_exit "$PID"
 [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS"
 expect_entry_on_top "$dir/cwd/tormel.tmt" "nowhere else" "$e2e_tmp/empty"
 chmod 644 "$dir/app/tormel.tmt"
-expect_same_bytes "$dir/app/tormel.tmt" "$old_memory"
+expect_same_bytes "$dir/app/tormel.tmt" "$OLD_MEMORY"
 expect_folder_names "$dir/app" tormel tormel.ini tormel.tmt
 
 log "the same, with the program's folder current: the fallback would be the memory file itself"
@@ -151,6 +147,6 @@ answer_message_box "$PID"
 answer_message_box "$PID"
 expect_window_still_open "$PID" "$MAIN"
 chmod 644 "$dir/app/tormel.tmt"
-expect_same_bytes "$dir/app/tormel.tmt" "$old_memory"
+expect_same_bytes "$dir/app/tormel.tmt" "$OLD_MEMORY"
 kill -KILL "$PID"
 log "passed"

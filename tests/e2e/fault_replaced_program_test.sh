@@ -26,7 +26,7 @@ while IFS='|' read -r name change left; do
   main=$WINDOW
   type_text "$main" "$name"
   (cd "$app" && eval "$change")
-  close_and_expect_exit "$pid" "$main"
+  close_with_ctrl_q "$pid" "$main"
   expect_entry_on_top "$app/tormel.tmt" "$name" "$old_memory"
   # shellcheck disable=SC2086 # the names left, split
   expect_folder_names "$app" tormel.ini tormel.tmt $left

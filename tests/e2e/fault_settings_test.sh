@@ -14,7 +14,7 @@ start_and_close() {
   PID=$TORMEL_PID
   wait_main_window "$PID"
   [ -z "$(windows_of "$PID" DIALOG)" ] || fail "the start shows a message box"
-  close_and_expect_exit "$PID" "$WINDOW"
+  close_with_ctrl_q "$PID" "$WINDOW"
 }
 
 start_display

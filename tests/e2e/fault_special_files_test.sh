@@ -98,7 +98,7 @@ for kind in fifo link-fifo link-zero; do
   start_tormel "$dir" "$dir/given"
   pid=$TORMEL_PID
   dismiss_start_report "$pid"
-  close_and_expect_exit "$pid" "$WINDOW"
+  close_with_ctrl_q "$pid" "$WINDOW"
   expect_special "$kind" "$dir/given"
   expect_same_bytes "$dir/app/tormel.tmt" "$old_memory"
 done

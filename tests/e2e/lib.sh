@@ -441,6 +441,16 @@ close_with_ctrl_q() {
   [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after Ctrl+Q"
 }
 
+# A memory file and a settings file as an earlier run left them, the settings other than the
+# defaults and written as the program writes them from scratch: OLD_MEMORY and OLD_SETTINGS.
+write_old_files() {
+  OLD_MEMORY="$e2e_tmp/old.tmt"
+  OLD_SETTINGS="$e2e_tmp/old.ini"
+  printf '[2001/02/03 04:05:06]\r\nold note\r\n\r\n' >"$OLD_MEMORY"
+  printf '%s\r\n' '[MainWindow]' Top=40 Left=60 Width=360 Height=320 '' '[InputBox]' Height=90 '' \
+    '[Font1]' Name=FixedSys Size=12 Style=0 '' '[Font2]' Name=FixedSys Size=16 Style=1 >"$OLD_SETTINGS"
+}
+
 expect_title() {
   local window="$1" title="$2" shown
   shown="$(window_title "$window")"

@@ -6,12 +6,7 @@
 # open, and every further close request says so again. The old files stay as they were.
 source "$(dirname "$0")/lib.sh"
 
-old_memory="$e2e_tmp/old.tmt"
-old_settings="$e2e_tmp/old.ini"
-printf '[2001/02/03 04:05:06]\r\nold note\r\n\r\n' >"$old_memory"
-# As the program writes a settings file from scratch, with values other than the defaults.
-printf '%s\r\n' '[MainWindow]' Top=40 Left=60 Width=360 Height=320 '' '[InputBox]' Height=90 '' \
-  '[Font1]' Name=FixedSys Size=12 Style=0 '' '[Font2]' Name=FixedSys Size=16 Style=1 >"$old_settings"
+write_old_files
 
 # A program folder with the old memory and settings files, a current directory "cwd" that
 # holds "err.txt", and a configuration folder "config" yet to be made, all the program
@@ -19,8 +14,8 @@ printf '%s\r\n' '[MainWindow]' Top=40 Left=60 Width=360 Height=320 '' '[InputBox
 prepare_folder() {
   local dir
   dir="$(new_unprivileged_program_folder)"
-  cp "$old_memory" "$dir/app/tormel.tmt"
-  cp "$old_settings" "$dir/app/tormel.ini"
+  cp "$OLD_MEMORY" "$dir/app/tormel.tmt"
+  cp "$OLD_SETTINGS" "$dir/app/tormel.ini"
   mkdir "$dir/cwd"
   printf 'what to do\r\n' >"$dir/cwd/err.txt"
   hand_to_program_user "$dir"
@@ -55,9 +50,9 @@ dismiss_message_box "$PID"
 wait_exit_without_message "$PID"
 [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS"
 wait_opened "$dir/cwd/err.txt" 1
-expect_memory_file "$dir/cwd/tormel.tmt" "$old_memory" "kept aside"
-expect_bytes "$dir/app/tormel.tmt" "$old_memory"
-expect_bytes "$dir/app/tormel.ini" "$old_settings"
+expect_memory_file "$dir/cwd/tormel.tmt" "$OLD_MEMORY" "kept aside"
+expect_bytes "$dir/app/tormel.tmt" "$OLD_MEMORY"
+expect_bytes "$dir/app/tormel.ini" "$OLD_SETTINGS"
 expect_no_settings_fallback "$dir"
 
 log "a read-only settings file"
@@ -72,10 +67,10 @@ dismiss_message_box "$PID"
 wait_exit_without_message "$PID"
 [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS"
 wait_opened "$dir/cwd/err.txt" 1
-expect_memory_file "$dir/app/tormel.tmt" "$old_memory" "saved"
-expect_bytes "$dir/app/tormel.ini" "$old_settings"
+expect_memory_file "$dir/app/tormel.tmt" "$OLD_MEMORY" "saved"
+expect_bytes "$dir/app/tormel.ini" "$OLD_SETTINGS"
 # The window kept the place, size and fonts it was given: the fallback holds them again.
-expect_bytes "$dir/config/tormel.ini" "$old_settings"
+expect_bytes "$dir/config/tormel.ini" "$OLD_SETTINGS"
 [ ! -e "$dir/cwd/tormel.tmt" ] || fail "memory written to the fallback"
 
 log "neither the memory file nor its fallback can be written"
@@ -95,8 +90,8 @@ for request in 1 2; do
 done
 kill -KILL "$PID"
 wait_exit "$PID"
-expect_bytes "$dir/app/tormel.tmt" "$old_memory"
-expect_bytes "$dir/app/tormel.ini" "$old_settings"
+expect_bytes "$dir/app/tormel.tmt" "$OLD_MEMORY"
+expect_bytes "$dir/app/tormel.ini" "$OLD_SETTINGS"
 [ "$(ls -A "$dir/app")" = $'tormel\ntormel.ini\ntormel.tmt' ] || fail "files left in the program folder: $(ls -A "$dir/app")"
 [ "$(ls -A "$dir/cwd")" = err.txt ] || fail "files left in the current directory: $(ls -A "$dir/cwd")"
 expect_no_settings_fallback "$dir"

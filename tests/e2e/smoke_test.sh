@@ -18,13 +18,6 @@ check_memory_file() {
   fi
 }
 
-close_with_ctrl_q() {
-  local pid="$1" window="$2"
-  press "$window" ctrl+q
-  wait_exit "$pid"
-  [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after Ctrl+Q"
-}
-
 # A start that has no memory file yet: the error report comes first, alone; once it is
 # dismissed the main window opens. Sets WINDOW to the main window.
 dismiss_first_start_report() {
