@@ -58,6 +58,10 @@ RegionalSettings regionalSettingsFrom(const QLocale &locale)
         regional.amString = locale.amText().toStdString();
     if (!locale.pmText().isEmpty())
         regional.pmString = locale.pmText().toStdString();
+    // A Linux desktop has no per-user choice of calendar for dates: neither the locale's
+    // LC_TIME nor QLocale::system() names one (glibc's era data serves only the %E formats,
+    // which no short date uses). So the timestamp's era rules, which the core tests keep
+    // covered, are never chosen here.
     regional.calendar = Calendar::Gregorian;
     regional.language = languageOf(locale);
     for (int day = 0; day < 7; ++day) {

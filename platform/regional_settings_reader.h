@@ -7,7 +7,7 @@ namespace tormel {
 
 // The timestamp's regional values from a Qt locale: its short date format, and the clock,
 // leading zero, separator and AM/PM place that its short time format shows.
-// Linux has no per-user era calendar setting, so the calendar is always Gregorian.
+// The calendar is always Gregorian (see the reader).
 RegionalSettings regionalSettingsFrom(const QLocale &locale);
 
 } // namespace tormel
