@@ -107,11 +107,6 @@ bool acquireInstanceLock()
     return acquireInstanceLockIn(runtimeDirFromEnvironment(), defaultFallbackBase);
 }
 
-std::string instanceLockPath()
-{
-    return instanceLockPathIn(runtimeDirFromEnvironment(), defaultFallbackBase);
-}
-
 std::string privateInstanceFolder()
 {
     const std::string runtimeDir = runtimeDirFromEnvironment();

@@ -12,9 +12,6 @@ namespace tormel {
 // unguarded rather than refusing to start.
 bool acquireInstanceLock();
 
-// The lock file this user's copies share.
-std::string instanceLockPath();
-
 // The lock's folder when it is this user's alone, by the same rules as the lock itself,
 // else empty: the place where a running copy may be reached.
 std::string privateInstanceFolder();
