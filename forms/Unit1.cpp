@@ -478,19 +478,19 @@ void TfrmMain::resizeEvent(QResizeEvent *event)
 void TfrmMain::O1Click()
 {
     A3Click();
-    OD1.Title = "テキストファイルを開く";
-    if (!OD1.Execute())
+    OD1.title = "テキストファイルを開く";
+    if (!OD1.execute())
         return;
-    loadIntoInputBox(OD1.FileName);
+    loadIntoInputBox(OD1.fileName);
 }
 
 void TfrmMain::S1Click()
 {
     A3Click();
-    SD1.Title = "テキストに書き出す";
-    if (!SD1.Execute())
+    SD1.title = "テキストに書き出す";
+    if (!SD1.execute())
         return;
-    saveMemoryBox(SD1.FileName);
+    saveMemoryBox(SD1.fileName);
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent *event)

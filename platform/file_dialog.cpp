@@ -58,14 +58,14 @@ FileDialog::FileDialog(QWidget *owner, FileDialogKind kind, std::string filter, 
 {
 }
 
-bool FileDialog::Execute()
+bool FileDialog::execute()
 {
-    const FileDialogRequest request{kind_, Title, filter_, defaultExtension_, FileName};
+    const FileDialogRequest request{kind_, title, filter_, defaultExtension_, fileName};
     const auto chosen = seam() ? seam()(request) : askUser(owner_, request);
     if (!chosen)
         return false;
     const QFileInfo file(QString::fromStdString(*chosen));
-    FileName = file.absoluteFilePath().toStdString();
+    fileName = file.absoluteFilePath().toStdString();
     QDir::setCurrent(file.absolutePath());
     return true;
 }

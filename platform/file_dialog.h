@@ -24,11 +24,11 @@ class FileDialog {
 public:
     FileDialog(QWidget *owner, FileDialogKind kind, std::string filter, std::string defaultExtension);
 
-    std::string Title;
-    std::string FileName;
+    std::string title;
+    std::string fileName;
 
-    // True when the user confirmed a name, which FileName then holds.
-    bool Execute();
+    // True when the user confirmed a name, which fileName then holds.
+    bool execute();
 
 private:
     QWidget *owner_;

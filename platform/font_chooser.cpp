@@ -111,7 +111,7 @@ QString styleName(int weight, bool italic)
     return weight == normalWeight ? QStringLiteral("斜体") : weightName(weight) + QStringLiteral(" 斜体");
 }
 
-QString sizeText(std::int32_t tenths)
+QString pointSizeText(std::int32_t tenths)
 {
     if (tenths % 10 == 0)
         return QString::number(tenths / 10);
@@ -301,7 +301,7 @@ void FontChooserDialog::openOnFont()
     fillStyles(opensOn_.style & fsBold ? 700 : normalWeight, opensOn_.style & fsItalic);
 
     if (const std::int32_t tenths = shownSizeTenths(opensOn_.pixelHeight, pixelsPerInch_); tenths > 0) {
-        sizeEdit_->setText(sizeText(tenths));
+        sizeEdit_->setText(pointSizeText(tenths));
         selectListedSize(sizeEdit_->text());
     }
 
