@@ -134,7 +134,21 @@ void TfrmMain::buildMenus()
 
 void TfrmMain::bindClick(QAction *item, void (TfrmMain::*handler)())
 {
-    connect(item, &QAction::triggered, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    connect(item, &QAction::triggered, this, [this, handler] {
+        guarded([this, handler] {
+            settleCompositions();
+            (this->*handler)();
+        });
+    });
+}
+
+// Every command starts from what the boxes show: a word still being composed in either box
+// is committed first, so no command reads, replaces or saves a text the input method is
+// about to change.
+void TfrmMain::settleCompositions()
+{
+    Memo1->settleComposition();
+    Memo2->settleComposition();
 }
 
 void TfrmMain::bindEvents()
@@ -225,6 +239,7 @@ void TfrmMain::FormCloseQuery()
 {
     // A running save that finished after the close's own would put an older text in place.
     autosave_->waitForRunningSave();
+    settleCompositions();
     A3Click();
     std::vector<MessageBoxRequest> messages;
     const auto inform = [&messages](std::string text) {
@@ -511,6 +526,7 @@ void TfrmMain::dropEvent(QDropEvent *event)
 
 void TfrmMain::WMDropFiles(const std::string &firstFile)
 {
+    settleCompositions();
     A3Click();
     loadIntoInputBox(firstFile);
 }

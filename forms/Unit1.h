@@ -91,6 +91,7 @@ private:
     void armAutosave();
 
     void bindClick(QAction *item, void (TfrmMain::*handler)());
+    void settleCompositions();
     void applySettings(const tormel::WindowSettings &settings);
     tormel::WindowSettings captureSettings() const;
     void restoreDraft();

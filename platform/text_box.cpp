@@ -103,6 +103,7 @@ void TextBox::setUpAsPlainEditBox()
     SendScintilla(SCI_INDICSETSTYLE, strikeOutIndicator, INDIC_STRIKE);
     SendScintilla(SCI_INDICSETALPHA, strikeOutIndicator, 255L);
     SendScintilla(SCI_SETINDICATORCURRENT, strikeOutIndicator);
+    setUpInputMethod();
 
     connect(this, &QsciScintilla::textChanged, this, [this] {
         if (!editingByUndo_)
@@ -139,6 +140,7 @@ void TextBox::realiseFont()
     SendScintilla(SCI_STYLESETBACK, STYLE_DEFAULT, bgr(palette().color(QPalette::Base)));
     SendScintilla(SCI_STYLECLEARALL);
     SendScintilla(SCI_INDICSETFORE, strikeOutIndicator, bgr(ink));
+    colourComposition(bgr(ink));
     SendScintilla(SCI_INDICATORCLEARRANGE, 0UL, long(byteLength()));
     if (font_.style & fsStrikeOut)
         strikeOut(0, byteLength());
@@ -321,9 +323,9 @@ void TextBox::undoOnce()
     editingByUndo_ = false;
 }
 
-bool TextBox::isMenuShortcut(const QKeyEvent *e) const
+bool TextBox::isMenuShortcut(QKeyCombination key) const
 {
-    const QKeySequence pressed(e->keyCombination());
+    const QKeySequence pressed(key);
     return std::any_of(menuShortcuts_.begin(), menuShortcuts_.end(),
                        [&](const QKeySequence &shortcut) { return shortcut == pressed; });
 }
@@ -332,7 +334,7 @@ bool TextBox::event(QEvent *e)
 {
     // Qt offers a key to the focused widget before the window's shortcuts; QScintilla would
     // claim Ctrl+C/V/X/Z/A and Shift+Del there. Declining lets the menu command run instead.
-    if (e->type() == QEvent::ShortcutOverride && isMenuShortcut(static_cast<QKeyEvent *>(e))) {
+    if (e->type() == QEvent::ShortcutOverride && isMenuShortcut(static_cast<QKeyEvent *>(e)->keyCombination())) {
         e->ignore();
         return true;
     }

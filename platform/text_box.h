@@ -6,15 +6,18 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QKeySequence>
 #include <QList>
+#include <QString>
+#include <QVariant>
 
 #include <string>
 #include <string_view>
 
 namespace tormel {
 
-class TextBox : public QsciScintilla {
+class TextBox : public QsciScintilla, private QAbstractNativeEventFilter {
     Q_OBJECT
 public:
     // What the box takes at most, in bytes; a larger text is refused.
@@ -73,6 +76,11 @@ public:
     // The edit box's own one-level undo: a second undo reverses the first.
     void undoOnce();
 
+    // Commits a word the input method is still composing in this box, as shown, and resets
+    // the input method so the word does not come back with the next key. Nothing happens
+    // when the box holds no composition.
+    void settleComposition();
+
 protected:
     bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
@@ -87,17 +95,24 @@ protected:
     void dragEnterEvent(QDragEnterEvent *e) override;
     void dragMoveEvent(QDragMoveEvent *e) override;
     void dropEvent(QDropEvent *e) override;
+    void inputMethodEvent(QInputMethodEvent *e) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+    struct Surroundings;
     void setUpAsPlainEditBox();
     void keepOnlyPlainEditKeys();
     void checkCapacity(qsizetype length) const;
     void makeRoom(qsizetype length);
     void resetViewToStart();
-    bool isMenuShortcut(const QKeyEvent *e) const;
+    bool isMenuShortcut(QKeyCombination key) const;
     bool forwardedToWindow(QDropEvent *e);
     void realiseFont();
     void strikeOut(qsizetype from, qsizetype length);
+    void setUpInputMethod();
+    void colourComposition(long ink);
+    Surroundings surroundings() const;
 
     BoxFont font_;
     qsizetype capacity_ = defaultCapacity;
@@ -105,6 +120,8 @@ private:
     QList<QKeySequence> menuShortcuts_;
     bool lastEditWasUndo_ = false;
     bool editingByUndo_ = false;
+    // The word being composed, as the box shows it at the caret; empty when none is.
+    QString preedit_;
 };
 
 } // namespace tormel
