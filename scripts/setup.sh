@@ -14,6 +14,7 @@ packages=(
   qt6-translations-l10n
   libqscintilla2-qt6-dev
   qt6-wayland
+  libx11-dev
   fonts-ipafont-gothic
   fonts-ipafont-mincho
 )
@@ -28,6 +29,9 @@ test_packages=(
   sway
   wtype
   jq
+  dbus-daemon
+  ibus
+  ibus-anthy
   imagemagick
   fonts-dejavu-core
   util-linux
