@@ -23,7 +23,7 @@ while read -r name top left width height; do
   read -r x y shown_width shown_height <<<"$(window_bounds "$main")"
   ((shown_width <= 1024 && shown_height <= 768)) || fail "a window of ${shown_width}x$shown_height"
   ((x < 1024 && y < 768 && x + shown_width > 0 && y + shown_height > 0)) || fail "no part of the window at $x,$y is on the screen"
-  close_and_expect_exit "$pid" "$main"
+  close_with_ctrl_q "$pid" "$main"
   value() { sed -n "s/^$1=\([-0-9]*\)\r$/\1/p" "$dir/app/tormel.ini" | head -1; }
   # What is written back is what was shown, and so within the screen too.
   (($(value Width) <= 1024 && $(value Height) <= 768)) || fail "written back: $(value Width)x$(value Height)"

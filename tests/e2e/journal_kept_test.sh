@@ -101,7 +101,7 @@ wait_exit "$PID"
 printf 'draft only' >"$e2e_tmp/draft"
 expect_bytes "$dir/app/tormel.draft" "$e2e_tmp/draft"
 start_cleanly "$dir"
-close_and_expect_exit "$PID" "$MAIN"
+close_with_ctrl_q "$PID" "$MAIN"
 expect_entry_on_top "$dir/app/tormel.tmt" "draft only" "$base"
 [ ! -e "$dir/app/tormel.draft" ] || fail "the draft outlived the close"
 
@@ -114,7 +114,7 @@ kill -KILL "$PID"
 wait_exit "$PID"
 printf 'from the file' >"$dir/note.txt"
 start_cleanly "$dir" "$dir/note.txt"
-close_and_expect_exit "$PID" "$MAIN"
+close_with_ctrl_q "$PID" "$MAIN"
 expect_memory_file "$dir/app/tormel.tmt" "$base" "from the file" "draft first"
 
 log "a running save that fails: no dialog, the caption says so, then recovers"
@@ -134,7 +134,7 @@ xdotool type --delay 10 "room again"
 xdotool key ctrl+n
 wait_until "the plain caption again" title_is トルメリ
 expect_memory_file "$ro/app/tormel.tmt" "$old_memory" "room again" "while read-only"
-close_and_expect_exit "$PID" "$MAIN"
+close_with_ctrl_q "$PID" "$MAIN"
 
 log "the X server killed right after Ctrl+N: the entry is on disk"
 cp "$dir/app/tormel.tmt" "$base"
