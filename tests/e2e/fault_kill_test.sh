@@ -7,15 +7,6 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/fault_lib.sh"
 unset XDG_CONFIG_HOME
 
-# Starts in DIR and waits for the main window without any message box; sets PID and MAIN.
-start_cleanly() {
-  start_tormel "$1"
-  PID=$TORMEL_PID
-  wait_main_window "$PID"
-  MAIN=$WINDOW
-  [ -z "$(windows_of "$PID" DIALOG)" ] || fail "the start shows a message box"
-}
-
 kill_and_reap() {
   kill -KILL "$1"
   wait_exit "$1"

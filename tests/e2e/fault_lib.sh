@@ -101,3 +101,13 @@ fault_exit() {
   (exit "$status")
   e2e_cleanup
 }
+
+# Starts in DIR and waits for the main window without any message box; sets PID and MAIN.
+start_cleanly() {
+  start_tormel "$@"
+  PID=$TORMEL_PID
+  wait_main_window "$PID"
+  MAIN=$WINDOW
+  [ -z "$(windows_of "$PID" DIALOG)" ] || fail "the start shows a message box"
+  focus_window "$MAIN"
+}

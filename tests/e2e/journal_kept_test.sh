@@ -10,16 +10,6 @@ unset XDG_CONFIG_HOME
 readonly SAVED_WITHIN=2
 readonly ENTRY_ROUNDS=5 ENTRIES_PER_ROUND=10
 
-# Starts in DIR and waits for the main window without any message box; sets PID and MAIN.
-start_cleanly() {
-  start_tormel "$@"
-  PID=$TORMEL_PID
-  wait_main_window "$PID"
-  MAIN=$WINDOW
-  [ -z "$(windows_of "$PID" DIALOG)" ] || fail "the start shows a message box"
-  focus_window "$MAIN"
-}
-
 # Fails unless the memory file FILE is, byte for byte, entries for some newest part of the
 # texts listed in TEXTS (one a line, oldest first) on top of BASE: at least REQUIRED of them,
 # in order, each whole. Prints how many it holds.
