@@ -14,6 +14,7 @@
 #include "platform/box_files.h"
 #include "platform/box_snapshot.h"
 #include "platform/document_opener.h"
+#include "platform/dropped_files.h"
 #include "platform/error_report.h"
 #include "platform/message_box.h"
 #include "platform/product.h"
@@ -33,9 +34,9 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QTimer>
-#include <QUrl>
 
 #include <exception>
+#include <optional>
 #include <vector>
 
 using namespace tormel;
@@ -516,12 +517,11 @@ void TfrmMain::dragEnterEvent(QDragEnterEvent *event)
 
 void TfrmMain::dropEvent(QDropEvent *event)
 {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.isEmpty() || !urls.constFirst().isLocalFile())
+    const std::optional<std::string> first = firstDroppedFile(*event->mimeData());
+    if (!first)
         return;
     event->acceptProposedAction();
-    const std::string first = urls.constFirst().toLocalFile().toStdString();
-    guarded([this, &first] { WMDropFiles(first); });
+    guarded([this, &first] { WMDropFiles(*first); });
 }
 
 void TfrmMain::WMDropFiles(const std::string &firstFile)

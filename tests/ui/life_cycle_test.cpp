@@ -4,6 +4,7 @@
 #include "platform/box_files.h"
 
 #include <QMimeData>
+#include <QSysInfo>
 #include <QUrl>
 
 #include <filesystem>
@@ -27,6 +28,18 @@ void drop(QWidget *target, const QStringList &paths)
     for (const QString &path : paths)
         urls << QUrl::fromLocalFile(path);
     data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &dropped);
+}
+
+// A drop as a file manager sends it: a text/uri-list of percent-encoded bytes.
+void dropUriList(QWidget *target, const QByteArray &list)
+{
+    target->window()->show();
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), list);
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
     QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -244,6 +257,42 @@ private slots:
              {QString::fromStdString(fixture->path("one.txt")), QString::fromStdString(fixture->path("two.txt"))});
         QCOMPARE(bytes(fixture->input().bytes()), QByteArray("first"));
         QCOMPARE(bytes(fixture->memory().bytes()), bytes(entry97 + "typed\r\n\r\n"));
+    }
+
+    // A Shift_JIS name is found by its bytes, as on the command line; a URL of this machine
+    // by name or as localhost is a local file, one of another machine is no file to load.
+    void droppedUrlNamesTheFileByteForByte_data()
+    {
+        QTest::addColumn<QByteArray>("host");
+        QTest::addColumn<bool>("onInputBox");
+        QTest::addColumn<bool>("loaded");
+        QTest::addRow("no host") << QByteArray() << false << true;
+        QTest::addRow("no host, on the input box") << QByteArray() << true << true;
+        QTest::addRow("localhost") << QByteArray("localhost") << false << true;
+        QTest::addRow("this machine") << QSysInfo::machineHostName().toUtf8() << false << true;
+        QTest::addRow("another machine") << QByteArray("fileserver.example") << false << false;
+    }
+
+    void droppedUrlNamesTheFileByteForByte()
+    {
+        QFETCH(QByteArray, host);
+        QFETCH(bool, onInputBox);
+        QFETCH(bool, loaded);
+        fixture->writeFile("tormel.tmt", "");
+        // テキスト表.txt in Shift_JIS: no UTF-8, and 表 ends in the byte of "\".
+        const std::string name = "\x83\x65\x83L\x83X\x83g\x95\x5c.txt";
+        const std::string content = "dropped \x82\xa0\xff\r\n";
+        fixture->writeFile(name, content);
+        TfrmMain &window = fixture->open();
+        fixture->input().replaceAllBytes("typed");
+
+        const QByteArray url = "file://" + host + bytes(fixture->path(name)).toPercentEncoding("/");
+        dropUriList(onInputBox ? fixture->input().viewport() : static_cast<QWidget *>(&window),
+                    "# from a file manager\r\n" + url + "\r\nfile:///second.txt\r\n");
+
+        QCOMPARE(fixture->messages.size(), std::size_t(0));
+        QCOMPARE(bytes(fixture->input().bytes()), loaded ? bytes(content) : QByteArray("typed"));
+        QCOMPARE(bytes(fixture->memory().bytes()), loaded ? bytes(entry97 + "typed\r\n\r\n") : QByteArray());
     }
 
     void droppedFolderGivesTheOpenFailure()
