@@ -20,6 +20,10 @@ std::string readWholeFile(const std::string &path, std::uint64_t limit)
 
 namespace {
 
+// Reads of a file that reports a small size, or none (it may still grow), come in pieces of
+// at least this much.
+constexpr std::uint64_t minimumPieceSize = 64 << 10;
+
 // The CR, LF and NUL bytes of a word: the high bit of each such byte is set, and of no byte
 // before the first of them (the "has a zero byte" test on word ^ pattern).
 std::uint64_t crLfOrNulBytes(std::uint64_t word)
@@ -45,6 +49,8 @@ TextFileReader::TextFileReader(const std::string &path, const CodePage &codePage
         throw boxLimitError();
     for (int byte = 0; byte < 256; ++byte)
         anyLeadByte_ |= leadBytes_[byte] = codePage.isLeadByte(static_cast<unsigned char>(byte));
+    // A small file needs no larger buffer: fresh memory costs its page faults even unused.
+    pieceSize_ = static_cast<std::size_t>(std::min<std::uint64_t>(pieceSize_, std::max<std::uint64_t>(file_.size(), minimumPieceSize)));
     buffer_.resize(1 + pieceSize_);
 }
 
