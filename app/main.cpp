@@ -1,7 +1,6 @@
 // The entry: Qt's and the program's own options, one copy per user (a later start hands its
-// file to the running copy), then the two windows and the event loop.
+// file to the running copy), then the main window and the event loop.
 #include "forms/Unit1.h"
-#include "forms/Unit2.h"
 #include "platform/command_line.h"
 #include "platform/error_report.h"
 #include "platform/instance_lock.h"
@@ -50,7 +49,6 @@ int main(int argc, char *argv[])
     if (file)
         tormel::setCommandLineArguments({*file});
     TfrmMain mainWindow;
-    TfrmAbout aboutBox;
     if (mainWindow.hasClosed())
         return 0;
 

@@ -570,8 +570,11 @@ void TfrmMain::I2Click()
     openDocument(helpDocument);
 }
 
+// The about box is built when first asked for: laying out its texts would cost every start.
 void TfrmMain::A2Click()
 {
+    if (!frmAbout)
+        aboutBox_ = std::make_unique<TfrmAbout>();
     frmAbout->ShowModal(this);
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 class QTimer;
+class TfrmAbout;
 
 namespace Ui {
 class TfrmMain;
@@ -123,6 +124,7 @@ private:
     tormel::FileDialog OD1;
     tormel::FileDialog SD1;
     tormel::FontChooser FD1;
+    std::unique_ptr<TfrmAbout> aboutBox_;
 
     tormel::RegionalSettings regional_;
     std::function<tormel::LocalDateTime()> clock_ = tormel::currentLocalDateTime;
