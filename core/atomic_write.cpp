@@ -2,13 +2,17 @@
 
 #include "core/errors.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace tormel {
 namespace {
@@ -77,16 +81,29 @@ public:
 
     int fd() const { return fd_; }
 
-    void writeAll(std::string_view bytes)
+    void writeAll(std::span<const std::string_view> pieces)
     {
-        while (!bytes.empty()) {
-            const ssize_t stored = ::write(fd_, bytes.data(), bytes.size());
+        std::vector<iovec> rest;
+        for (const std::string_view piece : pieces) {
+            if (!piece.empty())
+                rest.push_back({const_cast<char *>(piece.data()), piece.size()});
+        }
+        for (std::size_t first = 0; first < rest.size();) {
+            const auto count = static_cast<int>(std::min<std::size_t>(rest.size() - first, IOV_MAX));
+            const ssize_t stored = ::writev(fd_, rest.data() + first, count);
             if (stored < 0 && errno == EINTR)
                 continue;
             // Nothing stored, or ENOSPC / EFBIG / EDQUOT: the bytes do not fit.
             if (stored <= 0)
                 throwWriteError();
-            bytes.remove_prefix(static_cast<size_t>(stored));
+            // A short write ends anywhere, inside a piece too: the rest is written next.
+            auto done = static_cast<std::size_t>(stored);
+            for (; first < rest.size() && done >= rest[first].iov_len; ++first)
+                done -= rest[first].iov_len;
+            if (done > 0) {
+                rest[first].iov_base = static_cast<char *>(rest[first].iov_base) + done;
+                rest[first].iov_len -= done;
+            }
         }
         if (::fsync(fd_) != 0)
             throwWriteError();
@@ -112,6 +129,11 @@ private:
 } // namespace
 
 void writeFileAtomically(const std::string &path, std::string_view bytes)
+{
+    writeFileAtomically(path, std::span<const std::string_view>(&bytes, 1));
+}
+
+void writeFileAtomically(const std::string &path, std::span<const std::string_view> pieces)
 {
     const std::string target = fileBehindLinks(path);
     struct stat old;
@@ -139,7 +161,7 @@ void writeFileAtomically(const std::string &path, std::string_view bytes)
         if (::fchmod(temporary.fd(), old.st_mode & 07777) != 0)
             throwCreateError(path, errno);
     }
-    temporary.writeAll(bytes);
+    temporary.writeAll(pieces);
     temporary.placeAt(target, path);
 
     // Makes the rename itself outlast a crash; the file is in place whatever this says.

@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,5 +14,8 @@ namespace tormel {
 // Throws EFCreateError when the file cannot be created or replaced, EWriteError when
 // the bytes do not all reach the disk.
 void writeFileAtomically(const std::string &path, std::string_view bytes);
+// The same for the bytes of these pieces one after the other, written as they lie (a text
+// kept in two parts need not be joined first).
+void writeFileAtomically(const std::string &path, std::span<const std::string_view> pieces);
 
 } // namespace tormel

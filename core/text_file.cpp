@@ -165,6 +165,11 @@ void saveTextFile(const std::string &path, std::string_view bytes)
     writeFileAtomically(path, bytes);
 }
 
+void saveTextFile(const std::string &path, std::span<const std::string_view> pieces)
+{
+    writeFileAtomically(path, pieces);
+}
+
 std::string_view textBeforeFirstNul(std::string_view text)
 {
     return text.substr(0, text.find('\0'));

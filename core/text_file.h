@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,8 @@ std::string loadTextFile(const std::string &path, const CodePage &codePage, std:
 
 // Writes a box's text, byte for byte, in the file's place (see writeFileAtomically).
 void saveTextFile(const std::string &path, std::string_view bytes);
+// The same for a text held in pieces, written one after the other.
+void saveTextFile(const std::string &path, std::span<const std::string_view> pieces);
 
 // The part of a text that a box takes: a box's text ends at its first NUL byte.
 std::string_view textBeforeFirstNul(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include "core/code_page.h"
 #include "core/text_file.h"
+#include "platform/box_snapshot.h"
 #include "platform/text_box.h"
 
 #include <cstdint>
@@ -44,9 +45,11 @@ BoxLoad loadFileIntoBox(TextBox &box, const std::string &path)
     return load;
 }
 
+// Written from where the bytes lie, on both sides of the box's gap: no move of the text first.
 void saveBoxToFile(const TextBox &box, const std::string &path)
 {
-    saveTextFile(path, box.bytesView());
+    const auto pieces = bytesAroundGap(box);
+    saveTextFile(path, pieces);
 }
 
 } // namespace tormel

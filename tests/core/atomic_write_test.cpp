@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tormel {
 namespace {
@@ -158,6 +160,66 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         ""}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A text in pieces is written as its pieces one after the other, however they fall: empty
+// ones, more than one write takes, and a write the disk cuts short inside a piece.
+struct PiecesCase {
+    const char *name;
+    std::vector<std::string> pieces;
+};
+
+class SavePiecesTest : public ::testing::TestWithParam<PiecesCase> {};
+
+TEST_P(SavePiecesTest, WritesThePiecesOneAfterTheOther)
+{
+    const std::vector<std::string> &pieces = GetParam().pieces;
+    ScratchFolder folder;
+    test::putFileBytes(folder.path("memo.tmt"), oldBytes);
+    const std::vector<std::string_view> views(pieces.begin(), pieces.end());
+    std::string joined;
+    for (const std::string &piece : pieces)
+        joined += piece;
+
+    writeFileAtomically(folder.path("memo.tmt"), views);
+
+    EXPECT_EQ(test::fileBytes(folder.path("memo.tmt")), joined);
+}
+
+std::vector<std::string> manySmallPieces()
+{
+    std::vector<std::string> pieces;
+    for (int i = 0; i < 3000; ++i) // more than one writev takes (IOV_MAX is 1024)
+        pieces.push_back(i % 7 == 0 ? std::string() : std::to_string(i) + "\r\n");
+    return pieces;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, SavePiecesTest,
+    ::testing::Values(PiecesCase{"None", {}}, PiecesCase{"OnlyEmptyOnes", {"", ""}},
+                      PiecesCase{"BeforeAndAfterAGap", {"[entry]\r\n", std::string(300000, 'm')}},
+                      PiecesCase{"EmptyBeforeTheGap", {"", "memory\r\n"}},
+                      PiecesCase{"EmptyAfterTheGap", {"memory\r\n", ""}},
+                      PiecesCase{"Many", manySmallPieces()}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(SavePiecesCutShortTest, ReportsAndLeavesTheFileAsItWas)
+{
+    ScratchFolder folder;
+    test::putFileBytes(folder.path("memo.tmt"), oldBytes);
+    const std::string first(3000, 'a'), second(100000, 'b');
+    const std::vector<std::string_view> pieces{first, second};
+    const auto before = folder.snapshot();
+
+    // The limit falls inside the second piece: the first write stores part of it, the next fails.
+    const auto outcome = test::outcomeInChild([&] { writeFileAtomically(folder.path("memo.tmt"), pieces); }, false, [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+
+    EXPECT_EQ(*outcome, "EWriteError: ストリームへの書き込みエラー");
+    EXPECT_EQ(folder.snapshot(), before);
+}
 
 TEST(SaveFailureMessageTest, NamesARelativeTargetByItsFullPath)
 {
