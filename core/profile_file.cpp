@@ -189,40 +189,60 @@ std::string readProfileString(const std::string &path, std::string_view section,
     return std::string(value.substr(0, maxValueBytes));
 }
 
-bool writeProfileString(const std::string &path, std::string_view section, std::string_view key,
-                        std::string_view value)
+namespace {
+
+// Sets the key within the file's text as writeProfileString describes; false when a name or
+// the value holds a line break.
+bool setProfileString(std::string &text, std::string_view section, std::string_view key, std::string_view value)
 {
     if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
         return false;
-    auto text = readFileBytes(path);
-    if (!text)
-        return false;
-    const std::vector<Line> lines = splitLines(*text);
-    const Location location = locate(*text, lines, section, key);
-    const std::string lineEnd = lineEndOf(*text);
+    const std::vector<Line> lines = splitLines(text);
+    const Location location = locate(text, lines, section, key);
+    const std::string lineEnd = lineEndOf(text);
     const std::string spelled = spelledValue(value);
     const std::string entry = std::string(key) + "=" + spelled;
 
     if (location.key) {
         // The key keeps its spelling and everything else up to its "=".
         const Line &line = lines[*location.key];
-        const std::size_t valueStart = line.begin + parseLine(lineText(*text, line)).valueStart;
-        text->replace(valueStart, line.end - valueStart, spelled);
+        const std::size_t valueStart = line.begin + parseLine(lineText(text, line)).valueStart;
+        text.replace(valueStart, line.end - valueStart, spelled);
     } else if (location.section) {
         const Line &last = lines[location.lastContentLine];
         const std::string before = last.end == last.next ? lineEnd : std::string();
-        text->insert(last.next, before + entry + lineEnd);
+        text.insert(last.next, before + entry + lineEnd);
     } else {
         std::string addition;
-        if (!text->empty()) {
-            if (text->back() != '\n')
+        if (!text.empty()) {
+            if (text.back() != '\n')
                 addition += lineEnd;
-            if (!trim(lineText(*text, lines.back())).empty())
+            if (!trim(lineText(text, lines.back())).empty())
                 addition += lineEnd;
         }
-        text->append(addition + "[" + std::string(section) + "]" + lineEnd + entry + lineEnd);
+        text.append(addition + "[" + std::string(section) + "]" + lineEnd + entry + lineEnd);
     }
+    return true;
+}
 
+} // namespace
+
+bool writeProfileString(const std::string &path, std::string_view section, std::string_view key,
+                        std::string_view value)
+{
+    const ProfileString setting{section, key, value};
+    return writeProfileStrings(path, std::span(&setting, 1));
+}
+
+bool writeProfileStrings(const std::string &path, std::span<const ProfileString> settings)
+{
+    auto text = readFileBytes(path);
+    if (!text)
+        return false;
+    for (const ProfileString &setting : settings) {
+        if (!setProfileString(*text, setting.section, setting.key, setting.value))
+            return false;
+    }
     try {
         writeFileAtomically(path, *text);
     } catch (const Exception &) {

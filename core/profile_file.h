@@ -17,6 +17,7 @@
 // reading would change (blanks at its ends, quotes around it) is written in double quotes.
 // Every other byte of the file stays as it was. New lines end the way the file's first line
 // ends, CR LF when the file has no line end yet.
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -32,5 +33,16 @@ std::string readProfileString(const std::string &path, std::string_view section,
 // name or the value holds a line break (it would not read back).
 bool writeProfileString(const std::string &path, std::string_view section, std::string_view key,
                         std::string_view value);
+
+struct ProfileString {
+    std::string_view section;
+    std::string_view key;
+    std::string_view value;
+};
+
+// Sets each of these keys in turn, as writeProfileString would, in one atomic replacement of
+// the file: all of them or, when the file cannot be read or replaced or one of them would not
+// read back, none.
+bool writeProfileStrings(const std::string &path, std::span<const ProfileString> settings);
 
 } // namespace tormel

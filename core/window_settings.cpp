@@ -70,14 +70,24 @@ void WriteWindowSettings(const std::string &path, const WindowSettings &settings
 {
     const std::string file = resolveProfilePathForWriting(path);
     WindowSettings values = settings;
-    for (const SettingsKey &entry : settingsKeys) {
-        const std::string text = std::visit(Overloaded{
-                                                [](std::int32_t *value) { return writeIniInteger(*value); },
-                                                [](std::string *name) { return *name; },
-                                                [](std::uint8_t *style) { return writeIniInteger(*style); },
-                                            },
-                                            entry.member(values));
-        if (!writeProfileString(file, entry.section, entry.key, text))
+    std::array<std::string, settingsKeys.size()> texts;
+    std::array<ProfileString, settingsKeys.size()> entries;
+    for (std::size_t i = 0; i < settingsKeys.size(); ++i) {
+        const SettingsKey &entry = settingsKeys[i];
+        texts[i] = std::visit(Overloaded{
+                                  [](std::int32_t *value) { return writeIniInteger(*value); },
+                                  [](std::string *name) { return *name; },
+                                  [](std::uint8_t *style) { return writeIniInteger(*style); },
+                              },
+                              entry.member(values));
+        entries[i] = {entry.section, entry.key, texts[i]};
+    }
+    // One replacement of the file for all keys: each replacement waits for the disk twice.
+    if (writeProfileStrings(file, entries))
+        return;
+    // Where that fails, key by key, so that the keys before the one that fails stay written.
+    for (const ProfileString &entry : entries) {
+        if (!writeProfileString(file, entry.section, entry.key, entry.value))
             throw EIniFileException(path + " に書き込めません");
     }
 }

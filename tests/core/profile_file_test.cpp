@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tormel {
 namespace {
@@ -154,6 +155,32 @@ TEST_F(ProfileFile, WriteFailsWhenTheFileCannotBeReadOrCreated)
     EXPECT_FALSE(writeProfileString(folder.root(), "Font1", "Name", "x")); // a folder
     EXPECT_FALSE(writeProfileString(folder.path("missing/settings.ini"), "Font1", "Name", "x"));
     EXPECT_FALSE(std::filesystem::exists(folder.path("missing")));
+}
+
+// Several keys in one replacement end as the same keys written one at a time, in order.
+TEST_F(ProfileFile, SeveralKeysAtOnceEndAsTheSameKeysOneAtATime)
+{
+    const std::string start = "; mine\n[Font1]\nName=Mono\n\n[Other]\nKeep=1\n";
+    const std::vector<ProfileString> settings{
+        {"Font1", "Name", "Noto"}, {"Font1", "Size", "12"}, {"MainWindow", "Top", "5"},
+        {"font1", "size", " 13 "}, {"MainWindow", "Left", "-7"}};
+    const std::string oneAtATime = folder.path("one.ini");
+    putFileBytes(oneAtATime, start);
+    for (const ProfileString &setting : settings)
+        ASSERT_TRUE(writeProfileString(oneAtATime, setting.section, setting.key, setting.value));
+    putFileBytes(path, start);
+
+    EXPECT_TRUE(writeProfileStrings(path, settings));
+
+    EXPECT_EQ(fileBytes(path), fileBytes(oneAtATime));
+}
+
+TEST_F(ProfileFile, SeveralKeysAtOnceWriteNoneWhenOneWouldNotReadBack)
+{
+    putFileBytes(path, "[Font1]\r\nName=Mono\r\n");
+    const std::vector<ProfileString> settings{{"Font1", "Name", "Noto"}, {"Font2", "Name", "two\r\nlines"}};
+    EXPECT_FALSE(writeProfileStrings(path, settings));
+    EXPECT_EQ(fileBytes(path), "[Font1]\r\nName=Mono\r\n");
 }
 
 } // namespace
