@@ -386,6 +386,10 @@ def run_pair(session, exe, refs, memory_file, large_input):
         before = program.cpu()
         xdotool("key", "--clearmodifiers", "ctrl+n")
         result["append_cpu"] = wait_idle(program)[1] - before
+        # The program saves its journal a quiet second after each change, on a thread of its
+        # own: each step below is measured once that save is over, so that neither the next
+        # Ctrl+N, nor the C write and the close, count it or share the disk with it.
+        wait_saved(program, app, typed_bytes())
 
         xdotool("key", "--clearmodifiers", "ctrl+v")
         wait_idle(program)
@@ -393,6 +397,7 @@ def run_pair(session, exe, refs, memory_file, large_input):
         xdotool("key", "--clearmodifiers", "ctrl+n")
         result["append_large_cpu"] = wait_idle(program)[1] - before
 
+        wait_saved(program, app, large_input)
         (folder / "entries").write_bytes(fake_entry(large_input) + fake_entry(typed_bytes()))
         result["write_cpu"], result["write_wall"] = run_reference([
             str(refs / "reference_write"), str(memory_file), str(folder / "reference.tmt"),
@@ -411,6 +416,22 @@ def run_pair(session, exe, refs, memory_file, large_input):
     check_saved(app / "tormel.tmt", [large_input, typed_bytes()], memory_file)
     shutil.rmtree(folder, ignore_errors=True)
     return result
+
+
+def wait_saved(program, app, newest):
+    """Waits until the program's own save has put the newest entry into its memory file and
+    the program is idle again."""
+    entry = re.compile(rb"\[[^\]\r\n]*\]\r\n" + re.escape(newest[:4096]))
+    deadline = time.perf_counter() + TIMEOUT
+    while True:
+        with open(app / "tormel.tmt", "rb") as f:
+            head = f.read(4200)
+        if entry.match(head) and not any(name.startswith(".tormel-") for name in os.listdir(app)):
+            wait_idle(program)
+            return
+        if time.perf_counter() > deadline:
+            raise RuntimeError("the program never saved its memory file")
+        time.sleep(0.02)
 
 
 def check_saved(saved, inputs, original):
