@@ -34,12 +34,19 @@ std::string stampOf(const LocalDateTime &time)
     return stamp;
 }
 
+// base + stamp + ending, or with "-2", "-3"... after the stamp: a name nothing holds yet.
+std::string freeName(const std::string &base, const std::string &stamp, const std::string &ending)
+{
+    std::string name = base + stamp + ending;
+    for (int n = 2; entryExists(name); ++n)
+        name = base + stamp + "-" + std::to_string(n) + ending;
+    return name;
+}
+
 // Moves a file aside under a name that nothing holds yet.
 std::string moveAside(const std::string &path, const std::string &stamp)
 {
-    std::string kept = path + "." + stamp + ".bak";
-    for (int n = 2; entryExists(kept); ++n)
-        kept = path + "." + stamp + "-" + std::to_string(n) + ".bak";
+    const std::string kept = freeName(path + ".", stamp, ".bak");
     std::error_code error;
     std::filesystem::rename(path, kept, error);
     if (error)
@@ -47,11 +54,24 @@ std::string moveAside(const std::string &path, const std::string &stamp)
     return kept;
 }
 
+bool isLink(const std::string &path)
+{
+    std::error_code error;
+    return std::filesystem::is_symlink(std::filesystem::symlink_status(path, error));
+}
+
 } // namespace
 
-std::string keptAsideMessage(const std::string &keptPath)
+std::string keptAsideMessage(const KeptAside &kept)
 {
-    return "起動時に読み込めなかった記憶ファイルを、次の名前で残しました。\r\n" + keptPath;
+    if (kept.reason == KeptAside::ChangedOutside)
+        return "記憶ファイルがほかのプログラムによって変更されていたため、その内容を次の名前で残しました。\r\n" + kept.path;
+    return "起動時に読み込めなかった記憶ファイルを、次の名前で残しました。\r\n" + kept.path;
+}
+
+std::string inputKeptMessage(const std::string &keptPath)
+{
+    return "記憶ボックスがいっぱいのため、入力ボックスの内容を次のファイルに保存しました。\r\n" + keptPath;
 }
 
 std::string keptDraftMessage(const std::string &keptPath)
@@ -74,14 +94,25 @@ std::string MemoryFile::draftPath() const
     return companionPath(programPath_(), ".draft");
 }
 
-void MemoryFile::recordFailedLoad()
+void MemoryFile::recordLoad(bool whole, std::optional<FileIdentity> loaded)
+{
+    loadedInFull_ = whole;
+    known_ = loaded;
+}
+
+void MemoryFile::recordFailedLoad(std::optional<FileIdentity> loaded)
 {
     loadedInFull_ = !entryExists(path());
+    known_ = loaded;
 }
 
 std::optional<std::string> MemoryFile::keepUnloaded()
 {
-    const std::string memoryPath = path();
+    return keepUnloadedAt(path());
+}
+
+std::optional<std::string> MemoryFile::keepUnloadedAt(const std::string &memoryPath)
+{
     if (loadedInFull_ || !entryExists(memoryPath)) {
         loadedInFull_ = true;
         return std::nullopt;
@@ -91,17 +122,59 @@ std::optional<std::string> MemoryFile::keepUnloaded()
     return kept;
 }
 
+// Someone else's version is kept whole: a regular file moves, the file behind a link is
+// copied so that the link goes on naming it. Anything else the write refuses on its own.
+std::optional<std::string> MemoryFile::keepChangedAt(const std::string &memoryPath)
+{
+    const std::optional<FileIdentity> now = fileIdentity(memoryPath);
+    if (!changedSince(known_, now) || !now->regularFile)
+        return std::nullopt;
+    const std::string stamp = stampOf(clock_());
+    std::string kept;
+    if (isLink(memoryPath)) {
+        kept = freeName(memoryPath + ".", stamp, ".bak");
+        saveTextFile(kept, readWholeFile(memoryPath));
+    } else {
+        kept = moveAside(memoryPath, stamp);
+    }
+    known_ = now;
+    return kept;
+}
+
 void MemoryFile::refuseFallback(const std::string &fallback) const
 {
     std::error_code error;
-    if (!loadedInFull_ && std::filesystem::equivalent(path(), fallback, error))
+    const std::string memoryPath = path();
+    const bool notOurs = !loadedInFull_ || changedSince(known_, fileIdentity(memoryPath));
+    if (notOurs && std::filesystem::equivalent(memoryPath, fallback, error))
         throw EFCreateError(fileErrorText(FileFailure::Create, fallback, EEXIST));
 }
 
-std::optional<std::string> MemoryFile::save(std::string_view bytes)
+void MemoryFile::save(const std::string &memoryPath, const Writer &write, const KeptNotice &onKept)
 {
-    std::optional<std::string> kept = keepUnloaded();
-    saveTextFile(path(), bytes);
+    if (auto unloaded = keepUnloadedAt(memoryPath))
+        onKept({KeptAside::NotLoadedInFull, std::move(*unloaded)});
+    else if (auto changed = keepChangedAt(memoryPath))
+        onKept({KeptAside::ChangedOutside, std::move(*changed)});
+    write(memoryPath);
+    // Taken after the write: a change in between would count as ours (a moment's window
+    // that only a lock shared with the other program could close).
+    known_ = fileIdentity(memoryPath);
+}
+
+std::optional<KeptAside> MemoryFile::save(std::string_view bytes)
+{
+    std::optional<KeptAside> kept;
+    save(
+        path(), [bytes](const std::string &memoryPath) { saveTextFile(memoryPath, bytes); },
+        [&kept](KeptAside aside) { kept = std::move(aside); });
+    return kept;
+}
+
+std::string MemoryFile::saveInputAside(std::string_view bytes) const
+{
+    const std::string kept = freeName(companionPath(programPath_(), ".input."), stampOf(clock_()), ".txt");
+    saveTextFile(kept, bytes);
     return kept;
 }
 
@@ -129,12 +202,31 @@ void removeDraftFile(const std::string &draftPath)
         throw EFCreateError(fileErrorText(FileFailure::Create, draftPath, errno));
 }
 
+namespace {
+
+void saveDraftOf(const std::string &draftPath, const JournalSnapshot &snapshot)
+{
+    if (snapshot.draft)
+        snapshot.draft->empty() ? removeDraftFile(draftPath) : saveDraftFile(draftPath, *snapshot.draft);
+}
+
+} // namespace
+
 void saveJournal(const std::string &memoryPath, const std::string &draftPath, const JournalSnapshot &snapshot)
 {
     if (snapshot.memory)
         saveTextFile(memoryPath, *snapshot.memory);
-    if (snapshot.draft)
-        snapshot.draft->empty() ? removeDraftFile(draftPath) : saveDraftFile(draftPath, *snapshot.draft);
+    saveDraftOf(draftPath, snapshot);
+}
+
+void saveJournal(MemoryFile &memoryFile, const std::string &memoryPath, const std::string &draftPath,
+                 const JournalSnapshot &snapshot, const MemoryFile::KeptNotice &onKept)
+{
+    if (snapshot.memory) {
+        memoryFile.save(
+            memoryPath, [&snapshot](const std::string &path) { saveTextFile(path, *snapshot.memory); }, onKept);
+    }
+    saveDraftOf(draftPath, snapshot);
 }
 
 } // namespace tormel

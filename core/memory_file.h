@@ -1,7 +1,9 @@
 #pragma once
 // The memory file's whole life beside the program: where it is, whether the memory box holds
 // all of it, moving it aside when it does not, the fallback that must not take its place,
-// its save, and the draft of the input box kept beside it. The window only shows messages.
+// its save over no version but its own, and the draft of the input box kept beside it. The
+// window only shows messages.
+#include "core/file_identity.h"
 #include "core/local_date_time.h"
 
 #include <functional>
@@ -15,14 +17,32 @@ namespace tormel {
 extern const char *const memoryFileFailureMessage;
 extern const char *const settingsFileFailureMessage;
 
-// The information that a file the box did not hold in full was kept under another name.
-std::string keptAsideMessage(const std::string &keptPath);
+// A memory file moved aside before a save put the box's text in its place.
+struct KeptAside {
+    enum Reason {
+        NotLoadedInFull, // the box never held all of it
+        ChangedOutside,  // someone else changed, replaced or created it since the load or last save
+    };
+    Reason reason;
+    std::string path;
+
+    bool operator==(const KeptAside &) const = default;
+};
+
+// The information that the memory file was kept under another name, and why.
+std::string keptAsideMessage(const KeptAside &kept);
+// The input box's text, kept in a file of its own because the memory box could not take it.
+std::string inputKeptMessage(const std::string &keptPath);
 // The same for a draft that the input box could not take back.
 std::string keptDraftMessage(const std::string &keptPath);
 
 class MemoryFile {
 public:
     using Clock = std::function<LocalDateTime()>;
+    // Writes the memory box's text at the path it is given.
+    using Writer = std::function<void(const std::string &path)>;
+    // Hears of a file kept aside, right after the move and before the write.
+    using KeptNotice = std::function<void(KeptAside kept)>;
 
     explicit MemoryFile(std::function<std::string()> programPath, Clock clock = currentLocalDateTime);
 
@@ -33,9 +53,10 @@ public:
     std::string draftPath() const;
 
     // The start-up's load: the box holds the whole file, or only the part before a NUL.
-    void recordLoad(bool whole) { loadedInFull_ = whole; }
+    // `loaded` is the file's identity taken before it was read.
+    void recordLoad(bool whole, std::optional<FileIdentity> loaded);
     // A load that failed: a file that exists is one the box does not hold.
-    void recordFailedLoad();
+    void recordFailedLoad(std::optional<FileIdentity> loaded);
     bool loadedInFull() const { return loadedInFull_; }
 
     // A file the box does not hold in full moves aside before anything takes its place:
@@ -47,9 +68,22 @@ public:
     // (the program's folder is the current one). Throws EFCreateError.
     void refuseFallback(const std::string &fallback) const;
 
-    // Moves an unloaded file aside (see keepUnloaded), then writes the bytes in the file's
-    // place atomically. Yields the name a file was kept under. Throws EFCreateError, EWriteError.
-    std::optional<std::string> save(std::string_view bytes);
+    // Moves an unloaded file aside (see keepUnloaded); else, when the file at memoryPath is
+    // another version than the one loaded or last written (see changedSince), moves that
+    // regular file aside under the same kind of name (through a link: a copy of the file behind
+    // it, the link stays). Then writes and takes note of what it wrote. Something that is no
+    // regular file stays where it is and the write fails on it. The check, the move and the
+    // write follow each other on the calling thread; one save at a time, on any thread.
+    // What was kept aside goes to onKept, also when the write then fails. Throws
+    // EFCreateError, EWriteError, and what write throws.
+    void save(const std::string &memoryPath, const Writer &write, const KeptNotice &onKept);
+    // The same for these bytes at path(), written atomically; yields what was kept aside.
+    std::optional<KeptAside> save(std::string_view bytes);
+
+    // The input box's text when the memory box is too full to take it at the close, saved
+    // atomically beside the memory file as "<name>.input.<yyyyMMdd-HHmmss>.txt" ("-2",
+    // "-3"... when taken), byte for byte. Yields the name. Throws EFCreateError, EWriteError.
+    std::string saveInputAside(std::string_view bytes) const;
 
     // The draft's text, or nothing when there is no draft. Throws EFOpenError when it
     // cannot be read.
@@ -58,10 +92,15 @@ public:
     std::string keepDraftAside() const;
 
 private:
+    std::optional<std::string> keepUnloadedAt(const std::string &memoryPath);
+    std::optional<std::string> keepChangedAt(const std::string &memoryPath);
+
     std::function<std::string()> programPath_;
     Clock clock_;
     // Until a load says otherwise, an existing file is one the box does not hold.
     bool loadedInFull_ = false;
+    // The version loaded or last written; nothing when there was none.
+    std::optional<FileIdentity> known_;
 };
 
 // The draft's save and removal: atomic like every save, and safe on any thread.
@@ -80,5 +119,9 @@ struct JournalSnapshot {
 // holds it, so a crash between the two loses nothing. A failure leaves the draft untouched.
 // Throws EFCreateError, EWriteError.
 void saveJournal(const std::string &memoryPath, const std::string &draftPath, const JournalSnapshot &snapshot);
+// The same, the memory file saved through memoryFile (see MemoryFile::save), on the calling
+// thread; onKept hears of what that save kept aside.
+void saveJournal(MemoryFile &memoryFile, const std::string &memoryPath, const std::string &draftPath,
+                 const JournalSnapshot &snapshot, const MemoryFile::KeptNotice &onKept);
 
 } // namespace tormel

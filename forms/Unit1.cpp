@@ -11,6 +11,7 @@
 #include "core/timestamp.h"
 #include "core/window_bounds.h"
 #include "platform/access_keys.h"
+#include "platform/box_capacity_for_tests.h"
 #include "platform/box_files.h"
 #include "platform/box_snapshot.h"
 #include "platform/document_opener.h"
@@ -31,12 +32,14 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSessionManager>
 #include <QTimer>
 
 #include <exception>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using namespace tormel;
@@ -101,6 +104,8 @@ TfrmMain::TfrmMain(QWidget *parent)
 
 TfrmMain::~TfrmMain()
 {
+    // The running save uses the memory file's record, which goes with this window.
+    autosave_->waitForRunningSave();
     onExitWithoutClose({});
     if (frmMain == this)
         frmMain = nullptr;
@@ -112,6 +117,10 @@ void TfrmMain::buildBoxes()
     Splitter1 = ui->Splitter1;
     Memo2 = ui->Memo2;
     boxes_ = new StackedBoxes(ui->centralWidget, Memo1, Splitter1, Memo2, StackedBoxes::Limits{});
+    if (const auto capacity = boxCapacityForTests()) {
+        Memo1->setCapacity(*capacity);
+        Memo2->setCapacity(*capacity);
+    }
     regional_ = regionalSettingsFrom(QLocale::system());
     QIcon icon;
     for (const int size : {16, 32, 48})
@@ -241,7 +250,6 @@ void TfrmMain::FormCloseQuery()
     // A running save that finished after the close's own would put an older text in place.
     autosave_->waitForRunningSave();
     settleCompositions();
-    A3Click();
     std::vector<MessageBoxRequest> messages;
     const auto inform = [&messages](std::string text) {
         messages.push_back({std::move(text), MessageIcon::Information, MessageButtons::Ok, MessageAnswer::Ok});
@@ -249,11 +257,16 @@ void TfrmMain::FormCloseQuery()
     const auto report = [&messages](const char *text) {
         messages.push_back({text, MessageIcon::Error, MessageButtons::Ok, MessageAnswer::Ok});
     };
+    // What a running save kept aside and has not said yet is said with the close's messages.
+    for (const KeptAside &kept : takeUnannounced())
+        inform(keptAsideMessage(kept));
+    if (const auto kept = appendInputOrKeepItAside())
+        inform(inputKeptMessage(*kept));
     std::exception_ptr fallbackFailure;
     try {
-        if (const auto kept = memoryFile_.keepUnloaded())
-            inform(keptAsideMessage(*kept));
-        saveMemoryBox(memoryFile_.path());
+        memoryFile_.save(
+            memoryFile_.path(), [this](const std::string &path) { saveMemoryBox(path); },
+            [&inform](const KeptAside &kept) { inform(keptAsideMessage(kept)); });
     } catch (const EFCreateError &) {
         report(memoryFileFailureMessage);
         openDocument(troubleDocument);
@@ -285,6 +298,20 @@ void TfrmMain::FormCloseQuery()
     showCloseMessages(messages);
     if (fallbackFailure)
         std::rethrow_exception(fallbackFailure);
+}
+
+// A memory box too full to take the input must not hold the close up: the input goes to a
+// file of its own beside the memory file, and the close goes on without it.
+std::optional<std::string> TfrmMain::appendInputOrKeepItAside()
+{
+    try {
+        A3Click();
+        return std::nullopt;
+    } catch (const EInvalidOperation &) {
+        std::string kept = memoryFile_.saveInputAside(Memo1->bytesView());
+        Memo1->clearAll();
+        return kept;
+    }
 }
 
 // A close request or a signal while one of these is open closes it and skips the rest:
@@ -324,10 +351,13 @@ void TfrmMain::restoreDraft()
 
 void TfrmMain::loadMemoryFile(const std::string &path)
 {
+    // Taken before the read: a change while it reads counts as someone else's, so the worst
+    // it costs is a copy kept aside that was not needed.
+    const std::optional<FileIdentity> loaded = fileIdentity(path);
     try {
-        memoryFile_.recordLoad(!loadFileIntoBox(*Memo2, path).cutAtNul);
+        memoryFile_.recordLoad(!loadFileIntoBox(*Memo2, path).cutAtNul, loaded);
     } catch (const Exception &) {
-        memoryFile_.recordFailedLoad();
+        memoryFile_.recordFailedLoad(loaded);
         throw;
     }
     // The boxes hold what their files hold: nothing to write yet.
@@ -355,21 +385,48 @@ Autosave::Job TfrmMain::journalSnapshot(int parts)
         spareMemoryCopy_ = std::move(*lastSnapshot_->memory);
     auto snapshot = std::make_shared<JournalSnapshot>();
     if (parts & Autosave::MemoryBox) {
-        // Moved aside before anything takes its place, and said once the save is under way.
-        if (const auto kept = memoryFile_.keepUnloaded()) {
-            QTimer::singleShot(0, this, [kept = *kept] {
-                showMessageBox({keptAsideMessage(kept), MessageIcon::Information, MessageButtons::Ok, MessageAnswer::Ok});
-            });
-        }
         snapshotInto(*Memo2, spareMemoryCopy_);
         snapshot->memory = std::move(spareMemoryCopy_);
     }
     if (parts & Autosave::InputBox)
         snapshotInto(*Memo1, snapshot->draft.emplace());
     lastSnapshot_ = snapshot;
-    return [memoryPath = memoryFile_.path(), draftPath = memoryFile_.draftPath(), snapshot] {
-        saveJournal(memoryPath, draftPath, *snapshot);
+    // The memory file's check, its move aside and the write follow each other on the save's
+    // thread; the GUI thread touches the record only while no save runs. What was kept aside
+    // is said once the save is over, whatever became of it, on the GUI thread.
+    return [this, memoryPath = memoryFile_.path(), draftPath = memoryFile_.draftPath(), snapshot] {
+        std::optional<KeptAside> kept;
+        const auto announce = qScopeGuard([this, &kept] {
+            if (!kept)
+                return;
+            {
+                const std::lock_guard lock(unannouncedMutex_);
+                unannounced_.push_back(std::move(*kept));
+            }
+            QMetaObject::invokeMethod(this, &TfrmMain::announceKeptAside, Qt::QueuedConnection);
+        });
+        saveJournal(memoryFile_, memoryPath, draftPath, *snapshot, [&kept](KeptAside aside) { kept = std::move(aside); });
     };
+}
+
+std::vector<KeptAside> TfrmMain::takeUnannounced()
+{
+    const std::lock_guard lock(unannouncedMutex_);
+    return std::exchange(unannounced_, {});
+}
+
+// One message for each file kept aside while running, one after the other; the saves go on
+// while a message is open.
+void TfrmMain::announceKeptAside()
+{
+    if (announcing_)
+        return;
+    announcing_ = true;
+    for (std::vector<KeptAside> kept = takeUnannounced(); !kept.empty(); kept = takeUnannounced()) {
+        for (const KeptAside &each : kept)
+            showMessageBox({keptAsideMessage(each), MessageIcon::Information, MessageButtons::Ok, MessageAnswer::Ok});
+    }
+    announcing_ = false;
 }
 
 void TfrmMain::saveMemoryBox(const std::string &path)

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -99,6 +100,9 @@ private:
     void finishDraft();
     void loadMemoryFile(const std::string &path);
     tormel::Autosave::Job journalSnapshot(int parts);
+    std::vector<tormel::KeptAside> takeUnannounced();
+    void announceKeptAside();
+    std::optional<std::string> appendInputOrKeepItAside();
     void showSavedState(bool saved);
     void saveMemoryBox(const std::string &path);
     void loadIntoInputBox(const std::string &path);
@@ -131,6 +135,10 @@ private:
     QRect shownBounds_;
     std::optional<QPoint> positionKeptForClose_;
     tormel::MemoryFile memoryFile_;
+    // Kept aside by a running save, not said yet; filled on the save's thread.
+    std::mutex unannouncedMutex_;
+    std::vector<tormel::KeptAside> unannounced_;
+    bool announcing_ = false;
     bool inCloseQuery_ = false;
     bool closeWithoutMessages_ = false;
     bool closed_ = false;

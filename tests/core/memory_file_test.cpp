@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +28,14 @@ protected:
 
     std::string memoryPath() const { return folder.path("tormel.tmt"); }
     std::string draftPath() const { return folder.path("tormel.draft"); }
+
+    // The start-up's load of whatever the memory file is now.
+    void load(bool whole = true) { file.recordLoad(whole, fileIdentity(memoryPath())); }
+    void failToLoad() { file.recordFailedLoad(fileIdentity(memoryPath())); }
+    std::optional<KeptAside> changedOutside(const std::string &kept) const
+    {
+        return KeptAside{KeptAside::ChangedOutside, kept};
+    }
 };
 
 TEST_F(MemoryFileTest, LivesBesideTheProgram)
@@ -38,7 +47,7 @@ TEST_F(MemoryFileTest, LivesBesideTheProgram)
 TEST_F(MemoryFileTest, AFileLoadedInFullIsReplacedInPlace)
 {
     putFileBytes(memoryPath(), "old");
-    file.recordLoad(true);
+    load();
     EXPECT_EQ(file.save("new"), std::nullopt);
     EXPECT_EQ(fileBytes(memoryPath()), "new");
     EXPECT_EQ(folder.snapshot().size(), 1u);
@@ -53,11 +62,11 @@ TEST_F(MemoryFileTest, AFileNotHeldInFullMovesAsideOnceBeforeTheSave)
         std::filesystem::remove_all(folder.root());
         std::filesystem::create_directory(folder.root());
         putFileBytes(memoryPath(), std::string("kept\0rest", 9));
-        failedLoad ? file.recordFailedLoad() : file.recordLoad(false);
+        failedLoad ? failToLoad() : load(false);
         EXPECT_FALSE(file.loadedInFull());
 
         const std::string kept = memoryPath() + ".20040517-090307.bak";
-        EXPECT_EQ(file.save("box"), kept);
+        EXPECT_EQ(file.save("box"), (KeptAside{KeptAside::NotLoadedInFull, kept}));
         EXPECT_EQ(fileBytes(kept), std::string("kept\0rest", 9));
         EXPECT_EQ(fileBytes(memoryPath()), "box");
         EXPECT_TRUE(file.loadedInFull());
@@ -71,7 +80,7 @@ TEST_F(MemoryFileTest, AKeptNameThatIsTakenGetsANumber)
     putFileBytes(memoryPath(), "unloaded");
     putFileBytes(memoryPath() + ".20040517-090307.bak", "earlier");
     putFileBytes(memoryPath() + ".20040517-090307-2.bak", "earlier 2");
-    file.recordLoad(false);
+    load(false);
     EXPECT_EQ(file.keepUnloaded(), memoryPath() + ".20040517-090307-3.bak");
     EXPECT_EQ(fileBytes(memoryPath() + ".20040517-090307.bak"), "earlier");
     EXPECT_EQ(fileBytes(memoryPath() + ".20040517-090307-3.bak"), "unloaded");
@@ -79,7 +88,7 @@ TEST_F(MemoryFileTest, AKeptNameThatIsTakenGetsANumber)
 
 TEST_F(MemoryFileTest, AFailedLoadOfAMissingFileHasNothingToKeep)
 {
-    file.recordFailedLoad();
+    failToLoad();
     EXPECT_TRUE(file.loadedInFull());
     EXPECT_EQ(file.save(""), std::nullopt);
     EXPECT_EQ(fileBytes(memoryPath()), "");
@@ -88,7 +97,7 @@ TEST_F(MemoryFileTest, AFailedLoadOfAMissingFileHasNothingToKeep)
 TEST_F(MemoryFileTest, AFileThatCannotMoveAsideIsNeitherReplacedNorTheFallback)
 {
     putFileBytes(memoryPath(), "unloaded");
-    file.recordLoad(false);
+    load(false);
     ::chmod(folder.root().c_str(), 0555);
     test::handToUnprivilegedUser(folder.root());
     const auto outcome = outcomeInChild([this] { file.save("box"); }, true);
@@ -104,8 +113,167 @@ TEST_F(MemoryFileTest, AFileThatCannotMoveAsideIsNeitherReplacedNorTheFallback)
     const std::string refusal = outcomeOf([this] { file.refuseFallback(memoryPath()); });
     EXPECT_EQ(refusal, "EFCreateError: ファイル \"" + memoryPath() + "\". " + systemReason(EEXIST) + " を作成できません");
     EXPECT_EQ(outcomeOf([this] { file.refuseFallback(folder.path("elsewhere.tmt")); }), "");
-    file.recordLoad(true);
+    load();
     EXPECT_EQ(outcomeOf([this] { file.refuseFallback(memoryPath()); }), "");
+    // Nor may it be someone else's version of the memory file.
+    putFileBytes(memoryPath(), "changed by someone else");
+    EXPECT_EQ(outcomeOf([this] { file.refuseFallback(memoryPath()); }), refusal);
+}
+
+struct OutsideChangeCase {
+    const char *name;
+    bool existsAtLoad;
+    void (*change)(const std::string &path);
+};
+
+class OutsideChangeTest : public MemoryFileTest, public ::testing::WithParamInterface<OutsideChangeCase> {};
+
+// Whatever someone else did to the file since the load or the last save, the save keeps their
+// version whole before it writes; the next save, with nothing changed, keeps nothing.
+TEST_P(OutsideChangeTest, TheOutsideVersionIsKeptAsideBeforeTheSave)
+{
+    const OutsideChangeCase &c = GetParam();
+    if (c.existsAtLoad) {
+        putFileBytes(memoryPath(), "loaded");
+        load();
+        EXPECT_EQ(file.save("first save"), std::nullopt);
+    } else {
+        failToLoad(); // nothing there: the very first start
+    }
+    c.change(memoryPath());
+    const std::string outside = fileBytes(memoryPath());
+
+    const std::string kept = memoryPath() + ".20040517-090307.bak";
+    std::optional<KeptAside> heard;
+    std::string atWrite;
+    file.save(
+        memoryPath(),
+        [&](const std::string &path) {
+            atWrite = fileBytes(path) + (heard ? " (heard of)" : "");
+            putFileBytes(path, "second");
+        },
+        [&](KeptAside aside) { heard = aside; });
+    EXPECT_EQ(heard, changedOutside(kept));
+    EXPECT_EQ(atWrite, " (heard of)"); // kept aside and told before the write
+    EXPECT_EQ(fileBytes(kept), outside);
+    EXPECT_EQ(fileBytes(memoryPath()), "second");
+    EXPECT_EQ(file.save("third save"), std::nullopt);
+    EXPECT_EQ(fileBytes(memoryPath()), "third save");
+    EXPECT_EQ(folder.snapshot().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, OutsideChangeTest,
+    ::testing::Values(
+        OutsideChangeCase{"Appended", true,
+                          [](const std::string &path) { putFileBytes(path, fileBytes(path) + " and more"); }},
+        // Same size and inode, a later time: only the modification time tells.
+        OutsideChangeCase{"RewrittenSameSize", true,
+                          [](const std::string &path) {
+                              putFileBytes(path, "FIRST SAVE");
+                              const timespec times[2] = {{0, UTIME_OMIT}, {4102444800, 0}};
+                              ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+                          }},
+        // Same size, same time to the second: the nanoseconds tell.
+        OutsideChangeCase{"TouchedWithinTheSecond", true,
+                          [](const std::string &path) {
+                              struct stat status;
+                              ::stat(path.c_str(), &status);
+                              timespec times[2] = {{0, UTIME_OMIT}, status.st_mtim};
+                              times[1].tv_nsec = (times[1].tv_nsec + 1) % 1000000000;
+                              ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+                          }},
+        OutsideChangeCase{"ReplacedByAnotherFile", true,
+                          [](const std::string &path) {
+                              putFileBytes(path + ".new", "restored");
+                              std::filesystem::rename(path + ".new", path);
+                          }},
+        OutsideChangeCase{"CreatedWhereNoneWas", false,
+                          [](const std::string &path) { putFileBytes(path, "someone else's"); }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(MemoryFileTest, WhatWasKeptAsideIsToldAlsoWhenTheWriteFails)
+{
+    putFileBytes(memoryPath(), "loaded");
+    load();
+    putFileBytes(memoryPath(), "loaded and synced");
+    std::optional<KeptAside> heard;
+    EXPECT_THROW(file.save(
+                     memoryPath(), [](const std::string &) { throw EWriteError("ストリームへの書き込みエラー"); },
+                     [&](KeptAside aside) { heard = aside; }),
+                 EWriteError);
+    EXPECT_EQ(heard, changedOutside(memoryPath() + ".20040517-090307.bak"));
+    EXPECT_EQ(fileBytes(memoryPath() + ".20040517-090307.bak"), "loaded and synced");
+}
+
+TEST_F(MemoryFileTest, AFileNobodyTouchedOrThatWentAwayIsNotKeptAside)
+{
+    putFileBytes(memoryPath(), "loaded");
+    load();
+    EXPECT_EQ(file.save("saved"), std::nullopt);
+    EXPECT_EQ(file.save("saved again"), std::nullopt);
+    std::filesystem::remove(memoryPath());
+    EXPECT_EQ(file.save("saved anew"), std::nullopt);
+    EXPECT_EQ(fileBytes(memoryPath()), "saved anew");
+    EXPECT_EQ(folder.snapshot().size(), 1u);
+}
+
+// Through a link the link stays: the changed file behind it is copied aside, then written.
+TEST_F(MemoryFileTest, AChangedFileBehindALinkIsCopiedAsideAndTheLinkStays)
+{
+    std::filesystem::create_directory(folder.path("synced"));
+    putFileBytes(folder.path("synced/journal.tmt"), "loaded");
+    std::filesystem::create_symlink(folder.path("synced/journal.tmt"), memoryPath());
+    load();
+    putFileBytes(folder.path("synced/journal.tmt"), "loaded, then synced");
+
+    const std::string kept = memoryPath() + ".20040517-090307.bak";
+    EXPECT_EQ(file.save("box"), changedOutside(kept));
+    EXPECT_EQ(fileBytes(kept), "loaded, then synced");
+    EXPECT_FALSE(std::filesystem::is_symlink(kept));
+    EXPECT_TRUE(std::filesystem::is_symlink(memoryPath()));
+    EXPECT_EQ(fileBytes(folder.path("synced/journal.tmt")), "box");
+    EXPECT_EQ(file.save("box 2"), std::nullopt);
+}
+
+// What is no regular file is nobody's text to keep: it stays, and the write fails on it.
+TEST_F(MemoryFileTest, AFolderInTheFilesPlaceStaysAndTheSaveFails)
+{
+    putFileBytes(memoryPath(), "loaded");
+    load();
+    std::filesystem::remove(memoryPath());
+    std::filesystem::create_directory(memoryPath());
+    EXPECT_THROW(file.save("box"), EFCreateError);
+    EXPECT_TRUE(std::filesystem::is_directory(memoryPath()));
+    EXPECT_EQ(folder.snapshot().size(), 1u);
+}
+
+TEST_F(MemoryFileTest, TheInputIsKeptInAFileOfItsOwnByteForByte)
+{
+    const std::string input = "\x82\xa0 input\r\n\xff";
+    EXPECT_EQ(file.saveInputAside(input), folder.path("tormel.input.20040517-090307.txt"));
+    EXPECT_EQ(file.saveInputAside("again"), folder.path("tormel.input.20040517-090307-2.txt"));
+    EXPECT_EQ(fileBytes(folder.path("tormel.input.20040517-090307.txt")), input);
+    EXPECT_EQ(fileBytes(folder.path("tormel.input.20040517-090307-2.txt")), "again");
+}
+
+TEST(FileIdentity, TellsVersionsApart)
+{
+    ScratchFolder folder;
+    const std::string path = folder.path("file");
+    EXPECT_EQ(fileIdentity(path), std::nullopt);
+    EXPECT_FALSE(changedSince(std::nullopt, std::nullopt));
+    putFileBytes(path, "one");
+    const auto first = fileIdentity(path);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->regularFile);
+    EXPECT_EQ(first->size, 3);
+    EXPECT_FALSE(changedSince(first, fileIdentity(path)));
+    EXPECT_TRUE(changedSince(std::nullopt, first)); // appeared where there was none
+    std::filesystem::remove(path);
+    EXPECT_FALSE(changedSince(first, fileIdentity(path))); // went away: nothing to keep
+    std::filesystem::create_directory(path);
+    EXPECT_FALSE(fileIdentity(path)->regularFile);
 }
 
 TEST_F(MemoryFileTest, TheDraftIsReadWholeSavedAtomicallyAndRemoved)
@@ -129,6 +297,7 @@ TEST_F(MemoryFileTest, AnUnreadableDraftIsKeptAside)
 }
 
 // The input box's text leaves the draft only together with a memory file that holds it.
+// Through the memory file's record, what it kept aside comes back.
 TEST_F(MemoryFileTest, TheRunningSaveWritesTheMemoryFileBeforeTheDraft)
 {
     putFileBytes(draftPath(), "typed");
@@ -146,6 +315,16 @@ TEST_F(MemoryFileTest, TheRunningSaveWritesTheMemoryFileBeforeTheDraft)
     std::filesystem::create_directory(memoryPath());
     EXPECT_THROW(saveJournal(memoryPath(), draftPath(), {"entry", ""}), EFCreateError);
     EXPECT_EQ(fileBytes(draftPath()), "typed");
+
+    std::filesystem::remove(memoryPath());
+    putFileBytes(memoryPath(), "loaded");
+    load();
+    putFileBytes(memoryPath(), "loaded and synced");
+    std::optional<KeptAside> heard;
+    saveJournal(file, memoryPath(), draftPath(), {"entry", ""}, [&](KeptAside aside) { heard = aside; });
+    EXPECT_EQ(heard, changedOutside(memoryPath() + ".20040517-090307.bak"));
+    EXPECT_EQ(fileBytes(memoryPath()), "entry");
+    EXPECT_FALSE(std::filesystem::exists(draftPath()));
 }
 
 struct ErrorTextCase {

@@ -1,0 +1,22 @@
+#include "core/file_identity.h"
+
+#include <sys/stat.h>
+
+namespace tormel {
+
+std::optional<FileIdentity> fileIdentity(const std::string &path)
+{
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(status.st_dev),   static_cast<std::uint64_t>(status.st_ino),
+                        static_cast<std::int64_t>(status.st_size),   static_cast<std::int64_t>(status.st_mtim.tv_sec),
+                        static_cast<std::int64_t>(status.st_mtim.tv_nsec), S_ISREG(status.st_mode)};
+}
+
+bool changedSince(const std::optional<FileIdentity> &known, const std::optional<FileIdentity> &now)
+{
+    return now && now != known;
+}
+
+} // namespace tormel

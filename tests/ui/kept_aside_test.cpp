@@ -1,0 +1,172 @@
+#include "tests/ui/ui_test.h"
+#include "tests/ui/window_fixture.h"
+
+#include <filesystem>
+
+using namespace tormel;
+using namespace tormel::uitest;
+
+namespace {
+
+const std::string entry97 = "[2004/05/17 9:03:07]\r\n";
+const std::string keptName = "tormel.tmt.20040517-090307.bak";
+const QString changedOutsideText =
+    QStringLiteral("記憶ファイルがほかのプログラムによって変更されていたため、その内容を次の名前で残しました。\r\n");
+const QString inputKeptText =
+    QStringLiteral("記憶ボックスがいっぱいのため、入力ボックスの内容を次のファイルに保存しました。\r\n");
+// A running save waits about a second after the last change; well within this.
+constexpr int saveWait = 8000;
+
+} // namespace
+
+// Nothing someone else wrote into the memory file is saved over unseen, and a memory box too
+// full for the input does not keep the window from closing.
+class KeptAsideTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<WindowFixture> fixture;
+    QByteArray savedConfigHome;
+
+    QString message(std::size_t index) const { return QString::fromStdString(fixture->messages.at(index).text); }
+    bool exists(const std::string &name) const { return std::filesystem::exists(fixture->path(name)); }
+    std::vector<std::string> namesStartingWith(const std::string &prefix) const
+    {
+        std::vector<std::string> names;
+        for (const auto &entry : std::filesystem::directory_iterator(fixture->path("")))
+            if (entry.path().filename().string().starts_with(prefix))
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+private slots:
+    void init()
+    {
+        fixture = std::make_unique<WindowFixture>();
+        savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(fixture->path("config")));
+    }
+
+    void cleanup()
+    {
+        fixture.reset();
+        qputenv("XDG_CONFIG_HOME", savedConfigHome);
+    }
+
+    void anOutsideChangeIsKeptAsideAtTheClose_data()
+    {
+        QTest::addColumn<bool>("existsAtStart");
+        QTest::addColumn<QString>("change"); // what happens to the file while the program runs
+        QTest::addRow("appended") << true << "append";
+        QTest::addRow("replaced by another file") << true << "replace";
+        QTest::addRow("created where none was") << false << "create";
+        QTest::addRow("untouched") << true << "";
+    }
+
+    // The outside version moves aside before the save; the message naming it comes after
+    // every write of the close.
+    void anOutsideChangeIsKeptAsideAtTheClose()
+    {
+        QFETCH(bool, existsAtStart);
+        QFETCH(QString, change);
+        if (existsAtStart)
+            fixture->writeFile("tormel.tmt", "old");
+        TfrmMain &window = fixture->open();
+        fixture->messages.clear(); // the very first start's report
+        const std::string program = existsAtStart ? "old" : "";
+        std::string outside;
+        if (change == QStringLiteral("append"))
+            outside = "old, and a line from a sync tool\r\n";
+        if (change == QStringLiteral("replace")) {
+            outside = "restored from a backup";
+            fixture->writeFile("restored", outside);
+            std::filesystem::rename(fixture->path("restored"), fixture->path("tormel.tmt"));
+        }
+        if (change == QStringLiteral("create") || change == QStringLiteral("append"))
+            fixture->writeFile("tormel.tmt", outside);
+        fixture->input().replaceAllBytes("typed");
+
+        std::string journalAtMessage;
+        setMessageBoxSeam([&](const MessageBoxRequest &request) {
+            fixture->messages.push_back(request);
+            journalAtMessage = fixture->readFile("tormel.tmt");
+            return MessageAnswer::Ok;
+        });
+        QVERIFY(window.close());
+
+        QCOMPARE(fixture->readFile("tormel.tmt"), entry97 + "typed\r\n\r\n" + program);
+        if (change.isEmpty()) {
+            QVERIFY(fixture->messages.empty());
+            QVERIFY(namesStartingWith("tormel.tmt.").empty());
+            return;
+        }
+        QCOMPARE(namesStartingWith("tormel.tmt."), std::vector<std::string>{keptName});
+        QCOMPARE(fixture->readFile(keptName), outside);
+        QCOMPARE(fixture->messages.size(), std::size_t(1));
+        QCOMPARE(message(0), changedOutsideText + QString::fromStdString(fixture->path(keptName)));
+        QVERIFY(fixture->messages[0].icon == MessageIcon::Information);
+        QCOMPARE(journalAtMessage, entry97 + "typed\r\n\r\n" + program);
+        QVERIFY(fixture->readFile("tormel.ini").find("[MainWindow]") != std::string::npos);
+    }
+
+    // While running, the save that finds the change keeps it aside and says so once, after the
+    // save; saves go on while the message is open, and the close has nothing more to say.
+    void anOutsideChangeWhileRunningIsKeptAsideAtTheNextSave()
+    {
+        fixture->writeFile("tormel.tmt", "old");
+        TfrmMain &window = fixture->open();
+        const std::string outside = "old, and a line from a sync tool\r\n";
+        fixture->writeFile("tormel.tmt", outside);
+
+        std::string journalAtMessage, journalAfterTypingDuringMessage;
+        bool savedDuringMessage = false;
+        setMessageBoxSeam([&](const MessageBoxRequest &request) {
+            fixture->messages.push_back(request);
+            journalAtMessage = fixture->readFile("tormel.tmt");
+            fixture->memory().prependBytes("during the message ");
+            savedDuringMessage = QTest::qWaitFor([&] { return fixture->readFile("tormel.tmt").starts_with("during the message "); }, saveWait);
+            journalAfterTypingDuringMessage = fixture->readFile("tormel.tmt");
+            return MessageAnswer::Ok;
+        });
+        fixture->input().replaceAllBytes("one");
+        fixture->item("A3").trigger();
+
+        QTRY_COMPARE_WITH_TIMEOUT(fixture->messages.size(), std::size_t(1), saveWait);
+        QCOMPARE(message(0), changedOutsideText + QString::fromStdString(fixture->path(keptName)));
+        QCOMPARE(fixture->readFile(keptName), outside);
+        QCOMPARE(journalAtMessage, entry97 + "one\r\n\r\nold");
+        QVERIFY(savedDuringMessage);
+        QCOMPARE(journalAfterTypingDuringMessage, "during the message " + entry97 + "one\r\n\r\nold");
+
+        QVERIFY(window.close());
+        QCOMPARE(fixture->messages.size(), std::size_t(1));
+        QCOMPARE(namesStartingWith("tormel.tmt."), std::vector<std::string>{keptName});
+        QCOMPARE(fixture->readFile("tormel.tmt"), "during the message " + entry97 + "one\r\n\r\nold");
+    }
+
+    // The input goes to a file of its own, byte for byte; the memory file gets the box without
+    // it, the draft goes as at any close, and the window closes.
+    void aFullMemoryBoxKeepsTheInputInAFileOfItsOwnAndCloses()
+    {
+        const std::string journal = "[2004/05/16]\r\nfull\r\n\r\n";
+        fixture->writeFile("tormel.tmt", journal);
+        TfrmMain &window = fixture->open();
+        fixture->memory().setCapacity(qsizetype(journal.size()) + 8);
+        const std::string input = "\x82\xa0 not UTF-8 \xff\r\nsecond line";
+        fixture->input().replaceAllBytes(input);
+        QTRY_VERIFY_WITH_TIMEOUT(exists("tormel.draft"), saveWait);
+
+        QVERIFY(window.close());
+
+        const std::string kept = "tormel.input.20040517-090307.txt";
+        QCOMPARE(namesStartingWith("tormel.input."), std::vector<std::string>{kept});
+        QCOMPARE(bytes(fixture->readFile(kept)), bytes(input));
+        QCOMPARE(fixture->readFile("tormel.tmt"), journal);
+        QVERIFY(!exists("tormel.draft"));
+        QCOMPARE(fixture->messages.size(), std::size_t(1));
+        QCOMPARE(message(0), inputKeptText + QString::fromStdString(fixture->path(kept)));
+        QVERIFY(fixture->readFile("tormel.ini").find("[MainWindow]") != std::string::npos);
+    }
+};
+
+TORMEL_UI_TEST(KeptAsideTest)
+#include "kept_aside_test.moc"
