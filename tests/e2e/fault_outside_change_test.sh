@@ -10,11 +10,11 @@ source "$(dirname "$0")/fault_lib.sh"
 write_old_files
 start_display
 
-# The memory file's name in the program folder DIR that matches GLOB; fails unless exactly one.
+# Prints the one file in the folder DIR whose name matches PATTERN; fails unless exactly one.
 only_file() {
-  local dir="$1" glob="$2" found
-  found=("$dir"/$glob)
-  [ ${#found[@]} -eq 1 ] && [ -f "${found[0]}" ] || fail "not one $glob in $dir: $(ls -A "$dir")"
+  local dir="$1" pattern="$2" found
+  mapfile -t found < <(find "$dir" -mindepth 1 -maxdepth 1 -type f -name "$pattern")
+  [ ${#found[@]} -eq 1 ] || fail "not one $pattern in $dir: $(ls -A "$dir")"
   echo "${found[0]}"
 }
 
