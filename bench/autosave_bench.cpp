@@ -1,8 +1,8 @@
 // The running save as the window sees it, on the offscreen platform: how long the GUI thread
 // is held by one save (the snapshot of both boxes, then the hand-over to the save's thread),
 // and what typing into the input box costs per key while a save's thread writes the journal,
-// against the same typing with no save running. The two typing runs alternate, so each pair
-// sees the same load on the machine; the figures are medians.
+// against the same typing with no save running. The two typing runs alternate, and swap
+// places each run, so each pair sees the same load on the machine; the figures are medians.
 //
 //   autosave_bench [--sizes 0,100] [--runs 7] [--keys 200]     (sizes in MiB)
 #include "bench/memory_text.h"
@@ -154,26 +154,35 @@ int main(int argc, char **argv)
             autosave.waitForRunningSave();
             writeMs.push_back(wallMs() - wallStart);
 
-            // Typing with no save running, then while a save's thread writes the journal over and over.
-            double start = threadCpuMs();
-            typeKeys(boxes, keys);
-            const double quiet = (threadCpuMs() - start) * 1000 / keys;
-            std::atomic<bool> stop{false};
+            // Typing with no save running and while a save's thread writes the journal over and
+            // over, in turns that swap places each run. Each turn types into an empty input box:
+            // a key costs more on a longer line, so a turn typing after the other would pay for
+            // its keys too.
             const auto snapshot = std::make_shared<JournalSnapshot>();
             snapshotInto(*boxes.memory, snapshot->memory.emplace());
-            std::thread writer([&] {
-                do
-                    saveJournal(memoryPath, draftPath, *snapshot);
-                while (!stop);
-            });
-            start = threadCpuMs();
-            typeKeys(boxes, keys);
-            const double busy = (threadCpuMs() - start) * 1000 / keys;
-            stop = true;
-            writer.join();
-            quietKey.push_back(quiet);
-            busyKey.push_back(busy);
-            ratios.push_back(busy / quiet);
+            double perKey[2] = {0, 0}; // no save, save running
+            for (const bool saving : {run % 2 == 1, run % 2 == 0}) {
+                boxes.input->clearAll();
+                QApplication::processEvents();
+                std::atomic<bool> stop{false};
+                std::thread writer;
+                if (saving) {
+                    writer = std::thread([&] {
+                        do
+                            saveJournal(memoryPath, draftPath, *snapshot);
+                        while (!stop);
+                    });
+                }
+                const double start = threadCpuMs();
+                typeKeys(boxes, keys);
+                perKey[saving] = (threadCpuMs() - start) * 1000 / keys;
+                stop = true;
+                if (writer.joinable())
+                    writer.join();
+            }
+            quietKey.push_back(perKey[0]);
+            busyKey.push_back(perKey[1]);
+            ratios.push_back(perKey[1] / perKey[0]);
             boxes.input->clearAll();
             autosave.forgetChanges();
         }
