@@ -10,6 +10,9 @@
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tormel {
 
@@ -103,6 +106,22 @@ std::string_view TextFileReader::adjust(std::size_t length, bool atEnd, std::siz
     };
     std::size_t i = 0;
     while (i < length) {
+#if defined(__SSE2__)
+        // Without lead bytes, sixteen bytes at a time while they hold no NUL, and every CR in
+        // them is followed by an LF and every LF preceded by a CR, within them: most of a
+        // memory file, whose lines are short.
+        if (!anyLeadByte_ && i + 16 <= length) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
+            const auto mask = [&](char c) {
+                return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(c))));
+            };
+            const unsigned cr = mask('\r');
+            if (mask('\0') == 0 && mask('\n') == ((cr << 1) & 0xFFFF) && (cr & 0x8000) == 0) {
+                i += 16;
+                continue;
+            }
+        }
+#endif
         // Without lead bytes, eight bytes at a time up to the next CR, LF or NUL.
         if (!anyLeadByte_ && i + sizeof(std::uint64_t) <= length) {
             std::uint64_t word;

@@ -19,17 +19,21 @@ void expectAgreesWithAdjustment(const std::string &text, const CodePage &codePag
     test::ScratchFolder folder;
     const std::string path = folder.path("notes.txt");
     test::putFileBytes(path, text);
-    for (const std::size_t pieceSize : {std::size_t(5), std::size_t(8), TextFileReader::defaultPieceSize}) {
+    for (const std::size_t pieceSize : {std::size_t(5), std::size_t(8), std::size_t(21), TextFileReader::defaultPieceSize}) {
         TextFileReader reader(path, codePage, noSizeLimit, pieceSize);
         std::string joined;
         bool unchanged = true;
+        std::size_t firstNul = std::string::npos;
         for (std::string_view piece = reader.next(); !piece.empty(); piece = reader.next()) {
             // An unchanged piece is the bytes as read, at their place in the file.
             unchanged = unchanged && piece == std::string_view(text).substr(joined.size(), piece.size());
+            if (firstNul == std::string::npos && reader.nulInPiece() != std::string_view::npos)
+                firstNul = joined.size() + reader.nulInPiece();
             joined += piece;
         }
         EXPECT_EQ(joined, adjustLineBreaks(text, codePage))
             << "text of " << text.size() << " bytes in " << codePage.name << ", pieces of " << pieceSize;
+        EXPECT_EQ(firstNul, joined.find('\0')) << "the first NUL of " << text.size() << " bytes";
         EXPECT_EQ(unchanged && joined.size() == text.size(), adjustLineBreaks(text, codePage) == text);
     }
 }
@@ -63,13 +67,15 @@ INSTANTIATE_TEST_SUITE_P(
         UnchangedCase{"LeadByteLast", shiftJisCodePage(), "a\r\n\x82"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// Every place of a lone CR, a lone LF and a CR LF in a text longer than a few words, so
-// that each falls at every offset within an eight-byte word and across word boundaries.
+// Every place of a lone CR, a lone LF, a CR LF and a NUL in a text of a few blocks, so that
+// each falls at every offset within an eight-byte word and a sixteen-byte block and across
+// their boundaries, after a CR LF that a block passes whole.
 TEST(PieceAdjustmentPlacesTest, AgreesWithTheAdjustmentAtEveryOffset)
 {
-    for (const std::string lineBreak : {"\r", "\n", "\r\n"}) {
-        for (size_t at = 0; at <= 24; ++at) {
-            std::string text(24, 'a');
+    for (const std::string &lineBreak : {"\r"s, "\n"s, "\r\n"s, "\0"s, "\r\r\n"s}) {
+        const std::string base = "ab\r\ncdefghijklmnopqrstuvwxyz0123456789";
+        for (size_t at = 0; at <= base.size(); ++at) {
+            std::string text = base;
             text.insert(at, lineBreak);
             expectAgreesWithAdjustment(text, utf8CodePage());
             expectAgreesWithAdjustment(text, shiftJisCodePage());
