@@ -4,7 +4,7 @@
 #include "core/errors.h"
 #include "core/read_only_file.h"
 
-#include <new>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -141,9 +141,6 @@ std::optional<std::string> readFileBytes(const std::string &path)
         return file.readAll(noSizeLimit);
     } catch (const EFOpenError &) {
         return std::nullopt;
-    } catch (const std::bad_alloc &) {
-        // Settings are read leniently; a close must not fail on a file too large to hold.
-        return std::nullopt;
     }
 }
 
@@ -169,10 +166,8 @@ std::string spelledValue(std::string_view value)
     return "\"" + std::string(value) + "\"";
 }
 
-} // namespace
-
-std::string readProfileString(const std::string &path, std::string_view section, std::string_view key,
-                              std::string_view defaultValue)
+std::string lookUpValue(const std::string &path, std::string_view section, std::string_view key,
+                        std::string_view defaultValue)
 {
     const auto text = readFileBytes(path);
     if (!text)
@@ -188,8 +183,6 @@ std::string readProfileString(const std::string &path, std::string_view section,
     value = unquote(trim(value.substr(0, value.find('\r'))));
     return std::string(value.substr(0, maxValueBytes));
 }
-
-namespace {
 
 // Sets the key within the file's text as writeProfileString describes; false when a name or
 // the value holds a line break.
@@ -225,16 +218,7 @@ bool setProfileString(std::string &text, std::string_view section, std::string_v
     return true;
 }
 
-} // namespace
-
-bool writeProfileString(const std::string &path, std::string_view section, std::string_view key,
-                        std::string_view value)
-{
-    const ProfileString setting{section, key, value};
-    return writeProfileStrings(path, std::span(&setting, 1));
-}
-
-bool writeProfileStrings(const std::string &path, std::span<const ProfileString> settings)
+bool putValues(const std::string &path, std::span<const ProfileString> settings)
 {
     auto text = readFileBytes(path);
     if (!text)
@@ -249,6 +233,37 @@ bool writeProfileStrings(const std::string &path, std::span<const ProfileString>
         return false;
     }
     return true;
+}
+
+} // namespace
+
+// Settings are read leniently and a failed write is answered by the caller: whatever stops
+// the work (a file too large for the memory there is included) counts as a file that cannot
+// be read, and the file is never replaced then.
+std::string readProfileString(const std::string &path, std::string_view section, std::string_view key,
+                              std::string_view defaultValue)
+{
+    try {
+        return lookUpValue(path, section, key, defaultValue);
+    } catch (const std::exception &) {
+        return std::string(defaultValue.substr(0, maxValueBytes));
+    }
+}
+
+bool writeProfileString(const std::string &path, std::string_view section, std::string_view key,
+                        std::string_view value)
+{
+    const ProfileString setting{section, key, value};
+    return writeProfileStrings(path, std::span(&setting, 1));
+}
+
+bool writeProfileStrings(const std::string &path, std::span<const ProfileString> settings)
+{
+    try {
+        return putValues(path, settings);
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 } // namespace tormel

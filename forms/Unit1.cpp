@@ -338,17 +338,20 @@ void TfrmMain::SaveCheckpoint()
 }
 
 // The draft file stays until a later save replaces or removes it: the text is on disk all along.
+// A draft the input box did not take back, for whatever reason (out of memory included), is
+// moved aside before a save could put the box's text in its place.
 void TfrmMain::restoreDraft()
 {
     try {
         if (const auto draft = memoryFile_.readDraft())
             Memo1->replaceAllBytes(*draft);
-    } catch (const Exception &) {
+    } catch (...) {
         const std::string kept = memoryFile_.keepDraftAside();
         showMessageBox({keptDraftMessage(kept), MessageIcon::Information, MessageButtons::Ok, MessageAnswer::Ok});
     }
 }
 
+// Whatever stops the load (out of memory included), the memory file counts as not held.
 void TfrmMain::loadMemoryFile(const std::string &path)
 {
     // Taken before the read: a change while it reads counts as someone else's, so the worst
@@ -356,7 +359,7 @@ void TfrmMain::loadMemoryFile(const std::string &path)
     const std::optional<FileIdentity> loaded = fileIdentity(path);
     try {
         memoryFile_.recordLoad(!loadFileIntoBox(*Memo2, path).cutAtNul, loaded);
-    } catch (const Exception &) {
+    } catch (...) {
         memoryFile_.recordFailedLoad(loaded);
         throw;
     }

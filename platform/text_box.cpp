@@ -19,6 +19,9 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace tormel {
 
@@ -69,15 +72,25 @@ TextBox::TextBox(QWidget *parent)
                 clWindowText});
 }
 
-void TextBox::setUpAsPlainEditBox()
+// Plain text has no styles to keep: a document without style bytes holds a large text in half
+// the memory and time. The per-document settings go with it.
+void TextBox::startEmptyDocument()
 {
-    // Plain text has no styles to keep: a document without style bytes holds a large text in
-    // half the memory and time. The per-document settings below go to it.
     const long document = SendScintilla(SCI_CREATEDOCUMENT, 0UL, long(SC_DOCUMENTOPTION_STYLES_NONE));
     SendScintilla(SCI_SETDOCPOINTER, 0UL, reinterpret_cast<void *>(document));
     SendScintilla(SCI_RELEASEDOCUMENT, 0UL, reinterpret_cast<void *>(document));
+    SendScintilla(SCI_SETSTATUS, long(SC_STATUS_OK));
+    allocated_ = 0;
     setUtf8(true);
     setEolMode(EolWindows);
+    setIndentationsUseTabs(true);
+    setTabIndents(false);
+    setBackspaceUnindents(false);
+}
+
+void TextBox::setUpAsPlainEditBox()
+{
+    startEmptyDocument();
     setEolVisibility(false);
     SendScintilla(SCI_SETPASTECONVERTENDINGS, 1L);
     setWrapMode(WrapNone);
@@ -87,9 +100,6 @@ void TextBox::setUpAsPlainEditBox()
     SendScintilla(SCI_SETMARGINLEFT, 0UL, 2L);
     SendScintilla(SCI_SETMARGINRIGHT, 0UL, 2L);
     setAutoIndent(false);
-    setIndentationsUseTabs(true);
-    setTabIndents(false);
-    setBackspaceUnindents(false);
     setBraceMatching(NoBraceMatch);
     setCaretLineVisible(false);
     setScrollWidth(1);
@@ -204,12 +214,33 @@ void TextBox::clearAll()
 }
 
 // The buffer grows ahead of need, by the free room of the text it then holds, in one step.
+// Scintilla's buffer that fails to grow is left inconsistent, so the room is tried first, as
+// the buffer will take it (beside the old one): when it cannot be had, the text stays as it is.
 void TextBox::makeRoom(qsizetype length)
 {
     if (length <= allocated_)
         return;
-    allocated_ = length + freeRoomFor(length);
-    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(allocated_));
+    const qsizetype wanted = length + freeRoomFor(length);
+    void *trial = ::mmap(nullptr, std::size_t(wanted), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (trial == MAP_FAILED)
+        throw std::bad_alloc();
+    ::munmap(trial, std::size_t(wanted));
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(wanted));
+    throwIfOutOfMemory();
+    allocated_ = wanted;
+}
+
+// Scintilla answers an allocation that fails inside a change with a status, not an exception,
+// and keeps it; the change may have stopped half-way, so the document is no longer trusted.
+bool TextBox::ranOutOfMemory()
+{
+    return SendScintilla(SCI_GETSTATUS) == SC_STATUS_BADALLOC;
+}
+
+void TextBox::throwIfOutOfMemory()
+{
+    if (ranOutOfMemory())
+        throw std::bad_alloc();
 }
 
 void TextBox::prependBytes(std::string_view prefix)
@@ -227,11 +258,33 @@ void TextBox::prependBytes(std::string_view prefix)
 // takes it without change notifications, which QScintilla answers with two copies of every
 // piece (one for accessibility, one for its signal); the box's own listeners hear of the
 // change once, at the end. There is no undo record of it either: it is emptied anyway.
+TextBox::Replacement::Quiet::Quiet(TextBox &box)
+    : quiet(!QAccessible::isActive())
+    , lines(box.SendScintilla(SCI_GETLINECOUNT))
+    , box_(box)
+    , eventMask_(box.SendScintilla(SCI_GETMODEVENTMASK))
+{
+    if (quiet)
+        box.SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    box.SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+}
+
+// A document that ran out of memory half-way is not used again: an empty one takes its place.
+void TextBox::Replacement::Quiet::end()
+{
+    if (ended_)
+        return;
+    ended_ = true;
+    if (box_.ranOutOfMemory())
+        box_.startEmptyDocument();
+    box_.SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+    if (quiet)
+        box_.SendScintilla(SCI_SETMODEVENTMASK, eventMask_);
+}
+
 TextBox::Replacement::Replacement(TextBox &box, qsizetype kept, qsizetype expectedLength)
     : box_(box)
-    , quiet_(!QAccessible::isActive())
-    , eventMask_(box.SendScintilla(SCI_GETMODEVENTMASK))
-    , lines_(box.SendScintilla(SCI_GETLINECOUNT))
+    , quiet_(box)
     , kept_(kept)
     , oldTail_(box.bytesView().substr(static_cast<std::size_t>(kept)))
     , anchor_(box.SendScintilla(SCI_GETANCHOR))
@@ -239,13 +292,11 @@ TextBox::Replacement::Replacement(TextBox &box, qsizetype kept, qsizetype expect
     , firstLine_(box.SendScintilla(SCI_GETFIRSTVISIBLELINE))
     , xOffset_(box.SendScintilla(SCI_GETXOFFSET))
 {
-    if (quiet_)
-        box.SendScintilla(SCI_SETMODEVENTMASK, 0L);
-    box.SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
-    if (!oldTail_.empty())
-        box.SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(kept), long(oldTail_.size()));
+    // The room before anything changes: when it cannot be had, the box keeps its text.
     if (expectedLength > 0)
         box.makeRoom(std::min(std::max(kept, expectedLength), box.capacity_));
+    if (!oldTail_.empty())
+        box.SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(kept), long(oldTail_.size()));
 }
 
 void TextBox::Replacement::append(std::string_view piece)
@@ -253,6 +304,7 @@ void TextBox::Replacement::append(std::string_view piece)
     box_.checkCapacity(box_.byteLength() + static_cast<qsizetype>(piece.size()));
     box_.makeRoom(box_.byteLength() + static_cast<qsizetype>(piece.size()));
     box_.SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(piece.size()), piece.data());
+    box_.throwIfOutOfMemory();
 }
 
 void TextBox::Replacement::commit()
@@ -263,14 +315,15 @@ void TextBox::Replacement::commit()
     if (length > 0) {
         box_.SendScintilla(SCI_INSERTTEXT, 0UL, "\r\n");
         box_.SendScintilla(SCI_DELETERANGE, 0UL, 2L);
+        box_.throwIfOutOfMemory();
     }
-    restoreNotifications();
-    if (quiet_) {
+    quiet_.end();
+    if (quiet_.quiet) {
         if (box_.font_.style & fsStrikeOut)
             box_.strikeOut(0, length);
         if (length > 0 || kept_ > 0 || !oldTail_.empty())
             emit box_.textChanged();
-        if (box_.SendScintilla(SCI_GETLINECOUNT) != lines_)
+        if (box_.SendScintilla(SCI_GETLINECOUNT) != quiet_.lines)
             emit box_.linesChanged();
     }
     box_.resetViewToStart();
@@ -281,24 +334,32 @@ TextBox::Replacement::~Replacement()
 {
     if (committed_)
         return;
-    const qsizetype length = box_.byteLength();
-    if (length > kept_)
-        box_.SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(kept_), long(length - kept_));
-    if (!oldTail_.empty())
-        box_.SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(oldTail_.size()), oldTail_.data());
-    restoreNotifications();
-    if (quiet_ && (box_.font_.style & fsStrikeOut))
+    if (!box_.ranOutOfMemory())
+        giveBackOldText();
+    const bool startedAfresh = box_.ranOutOfMemory();
+    quiet_.end();
+    if (startedAfresh) {
+        // Whatever the box held is gone; those who keep it must hear so.
+        if (kept_ > 0 || !oldTail_.empty())
+            emit box_.textChanged();
+        box_.resetViewToStart();
+        return;
+    }
+    if (quiet_.quiet && (box_.font_.style & fsStrikeOut))
         box_.strikeOut(kept_, static_cast<qsizetype>(oldTail_.size()));
     box_.SendScintilla(SCI_SETSEL, static_cast<unsigned long>(anchor_), caret_);
     box_.SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(firstLine_));
     box_.SendScintilla(SCI_SETXOFFSET, static_cast<unsigned long>(xOffset_));
 }
 
-void TextBox::Replacement::restoreNotifications()
+// Giving the old text back needs memory too; when that fails, the document goes as well.
+void TextBox::Replacement::giveBackOldText()
 {
-    box_.SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
-    if (quiet_)
-        box_.SendScintilla(SCI_SETMODEVENTMASK, eventMask_);
+    const qsizetype length = box_.byteLength();
+    if (length > kept_)
+        box_.SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(kept_), long(length - kept_));
+    if (!oldTail_.empty())
+        box_.SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(oldTail_.size()), oldTail_.data());
 }
 
 void TextBox::resetViewToStart()

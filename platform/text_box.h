@@ -39,24 +39,44 @@ public:
     // A whole text taken piece by piece, as a file is read, so that a large one never exists
     // twice: the box keeps its first `kept` bytes and takes the pieces after them. commit()
     // ends as replaceAllBytes does; without it (an exception on the way) the old text comes
-    // back, with its selection and undo record.
+    // back, with its selection and undo record, or, when the box ran out of memory half-way,
+    // an empty new document takes the place of the half-built one. Either way the box listens
+    // and records undo again.
     class Replacement {
     public:
+        // Throws std::bad_alloc when the room for the text cannot be had; the box is untouched.
         Replacement(TextBox &box, qsizetype kept, qsizetype expectedLength);
         Replacement(const Replacement &) = delete;
         Replacement &operator=(const Replacement &) = delete;
         ~Replacement();
-        // Throws EInvalidOperation above the box's capacity.
+        // Throws EInvalidOperation above the box's capacity, std::bad_alloc out of memory.
         void append(std::string_view piece);
         void commit();
 
     private:
-        void restoreNotifications();
+        // Change notifications and the undo record are off while the text is replaced, and on
+        // again however the replacement ends: a member, so that a constructor failing half-way
+        // turns them back on too.
+        class Quiet {
+        public:
+            explicit Quiet(TextBox &box);
+            Quiet(const Quiet &) = delete;
+            Quiet &operator=(const Quiet &) = delete;
+            ~Quiet() { end(); }
+            void end();
+            const bool quiet;
+            const long lines;
+
+        private:
+            TextBox &box_;
+            const long eventMask_;
+            bool ended_ = false;
+        };
+
+        void giveBackOldText();
 
         TextBox &box_;
-        const bool quiet_;
-        const long eventMask_;
-        const long lines_;
+        Quiet quiet_;
         const qsizetype kept_;
         const std::string oldTail_;
         const long anchor_, caret_, firstLine_, xOffset_;
@@ -105,6 +125,9 @@ private:
     void keepOnlyPlainEditKeys();
     void checkCapacity(qsizetype length) const;
     void makeRoom(qsizetype length);
+    bool ranOutOfMemory();
+    void throwIfOutOfMemory();
+    void startEmptyDocument();
     void resetViewToStart();
     bool isMenuShortcut(QKeyCombination key) const;
     bool forwardedToWindow(QDropEvent *e);

@@ -3,6 +3,11 @@
 #include "core/errors.h"
 #include "platform/text_box.h"
 
+#include <QSignalSpy>
+
+#include <new>
+#include <stdexcept>
+
 using namespace tormel;
 
 class TextBoxTest : public QObject {
@@ -57,27 +62,80 @@ private slots:
         QVERIFY(!box.isUndoAvailable());
     }
 
-    // A piece the box cannot take, or any other failure on the way, gives the old text back
-    // as it was: its bytes, its selection, its undo record.
+    // A piece the box cannot take, room that cannot be had, or any other failure on the way
+    // gives the old text back as it was: its bytes, its selection, its undo record; the box
+    // listens and records again.
+    void failedReplacementLeavesTheBoxAsItWas_data()
+    {
+        QTest::addColumn<int>("failure");
+        QTest::addRow("a piece above the capacity") << 0;
+        QTest::addRow("no room for the text") << 1;
+        QTest::addRow("the reader fails part-way") << 2;
+    }
+
     void failedReplacementLeavesTheBoxAsItWas()
     {
+        QFETCH(int, failure);
         TextBox box;
         box.replaceAllBytes("hello world");
         box.insertAt(QStringLiteral("!"), 0, 11);
         box.setSelection(0, 1, 0, 4);
-        box.setCapacity(20);
+        const long eventMask = box.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
+        box.setCapacity(failure == 1 ? qsizetype(1) << 60 : 20);
+        const qsizetype expected = failure == 1 ? qsizetype(1) << 60 : 30;
         try {
-            TextBox::Replacement replacement(box, 6, 30);
+            TextBox::Replacement replacement(box, 6, expected);
             replacement.append("there, ");
+            if (failure == 2)
+                throw std::runtime_error("read error");
             replacement.append("and everyone else");
             QFAIL("a text above the capacity was taken");
         } catch (const EInvalidOperation &) {
+            QCOMPARE(failure, 0);
+        } catch (const std::bad_alloc &) {
+            QCOMPARE(failure, 1);
+        } catch (const std::runtime_error &) {
+            QCOMPARE(failure, 2);
         }
         QCOMPARE(box.bytes(), std::string("hello world!"));
         QCOMPARE(box.selectedText(), QStringLiteral("ell"));
+        QCOMPARE(box.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK), eventMask);
+        QCOMPARE(box.SendScintilla(QsciScintillaBase::SCI_GETUNDOCOLLECTION), 1L);
         QVERIFY(box.isUndoAvailable());
         box.undo();
         QCOMPARE(box.bytes(), std::string("hello world"));
+    }
+
+    // Scintilla reports memory that ran out inside a change as its status and may have stopped
+    // half-way: the box gets a new empty document, set up like the first, rather than keep a
+    // half-built one; it tells its listeners, listens and records again.
+    void boxThatRanOutOfMemoryPartWayStartsAfresh()
+    {
+        TextBox box;
+        box.replaceAllBytes("old journal\r\n");
+        const long eventMask = box.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
+        QSignalSpy changed(&box, &QsciScintilla::textChanged);
+        try {
+            TextBox::Replacement replacement(box, 0, 20);
+            replacement.append("new \x82\xa0");
+            box.SendScintilla(QsciScintillaBase::SCI_SETSTATUS, long(QsciScintillaBase::SC_STATUS_BADALLOC));
+            replacement.append("journal");
+            QFAIL("memory that ran out went unnoticed");
+        } catch (const std::bad_alloc &) {
+        }
+        QCOMPARE(box.bytes(), std::string());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(box.SendScintilla(QsciScintillaBase::SCI_GETSTATUS), long(QsciScintillaBase::SC_STATUS_OK));
+        QCOMPARE(box.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK), eventMask);
+        QCOMPARE(box.SendScintilla(QsciScintillaBase::SCI_GETUNDOCOLLECTION), 1L);
+        QCOMPARE(box.SendScintilla(QsciScintillaBase::SCI_GETCODEPAGE), long(QsciScintillaBase::SC_CP_UTF8));
+        QCOMPARE(box.SendScintilla(QsciScintillaBase::SCI_GETEOLMODE), long(QsciScintillaBase::SC_EOL_CRLF));
+
+        box.replaceAllBytes("again \x82\xa0\xff");
+        QCOMPARE(box.bytes(), std::string("again \x82\xa0\xff"));
+        box.insertAt(QStringLiteral("!"), 0, 0);
+        QVERIFY(box.isUndoAvailable());
+        QCOMPARE(changed.count(), 3);
     }
 };
 
