@@ -48,10 +48,12 @@ constexpr int markerFreeMargins = 5;
 
 // Free room kept ahead of need for a text of this length: thousands of entries, or a large
 // one, before the box's buffer has to grow, which copies the whole text. An eighth of the
-// text keeps those copies rare however the text grows, at an eighth more memory.
+// text keeps those copies rare however the text grows, at an eighth more memory; past
+// 512 MiB the room stays at 64 MiB, still weeks of entries, where an eighth would add more
+// than that to the memory the program holds from its start.
 qsizetype freeRoomFor(qsizetype length)
 {
-    return std::max(qsizetype(1) << 20, length / 8);
+    return std::clamp(length / 8, qsizetype(1) << 20, qsizetype(64) << 20);
 }
 // Scintilla styles have no strike-out: an indicator over the whole text draws it.
 constexpr int strikeOutIndicator = 8;
