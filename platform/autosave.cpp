@@ -39,7 +39,10 @@ void Autosave::changed(Part part)
 {
     PartTimers &timers = timers_[part == MemoryBox ? 0 : 1];
     changed_ |= part;
-    timers.quiet->start();
+    // A later note must not push back the save of an earlier one: while notes keep coming
+    // less than a quiet period apart, each would otherwise wait for the longest period.
+    if (part == InputBox || !timers.quiet->isActive())
+        timers.quiet->start();
     if (!timers.longest->isActive())
         timers.longest->start();
 }

@@ -1,9 +1,11 @@
 #pragma once
-// Saves while the program runs. Each part (the memory box, the input box) becomes due a quiet
-// period after its last change, and at the latest a while after its first unsaved one. When
-// one is due, the owner takes a snapshot of every changed part on the GUI thread and a worker
-// thread writes it: one save at a time, a change during a save schedules the next one, and a
-// failed save is retried on the next change and after a longer pause.
+// Saves while the program runs. The input box changes key by key: it becomes due a quiet
+// period after its last change, and at the latest a while after its first unsaved one. The
+// memory box changes by whole notes: it becomes due a quiet period after its first unsaved
+// change, so a note is on disk a moment after it was added however soon the next one follows.
+// When one is due, the owner takes a snapshot of every changed part on the GUI thread and a
+// worker thread writes it: one save at a time, a change during a save schedules the next one,
+// and a failed save is retried on the next change and after a longer pause.
 #include <QObject>
 
 #include <chrono>
@@ -16,8 +18,9 @@ class QTimer;
 namespace tormel {
 
 struct AutosaveTiming {
-    std::chrono::milliseconds quiet{1000};   // after the part's last change
-    std::chrono::milliseconds longest{5000}; // after its first unsaved change, however busy
+    // After the input box's last change; after the memory box's first unsaved one.
+    std::chrono::milliseconds quiet{1000};
+    std::chrono::milliseconds longest{5000}; // after a part's first unsaved change, however busy
     std::chrono::milliseconds retry{30000};  // after a failed save, when nothing changes
 };
 
