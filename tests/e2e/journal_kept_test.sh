@@ -11,15 +11,18 @@ readonly SAVED_WITHIN=2
 readonly ENTRY_ROUNDS=5 ENTRIES_PER_ROUND=10
 
 # Fails unless the memory file FILE is, byte for byte, entries for some newest part of the
-# texts listed in TEXTS (one a line, oldest first) on top of BASE: at least REQUIRED of them,
-# in order, each whole. Prints how many it holds.
+# texts listed in TEXTS (one a line, oldest first, each with the moment it was appended, as
+# "SECONDS TEXT") on top of BASE: in order, each whole, and at least every one appended
+# SAVED_WITHIN seconds or more before KILLED_AT. Prints how many it holds and how many it had to.
 check_journal() {
-  python3 - "$@" <<'EOF'
+  python3 - "$@" "$SAVED_WITHIN" <<'EOF'
 import re, sys
-file, base, texts, required = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+file, base, texts, killed_at, within = sys.argv[1], sys.argv[2], sys.argv[3], float(sys.argv[4]), float(sys.argv[5])
 content = open(file, 'rb').read()
 older = open(base, 'rb').read()
-appended = [line.rstrip('\n').encode() for line in open(texts)]
+lines = [line.rstrip('\n').split(' ', 1) for line in open(texts)]
+appended = [text.encode() for _, text in lines]
+required = sum(1 for at, _ in lines if float(at) <= killed_at - within)
 # The entries kept are the oldest of the round: whatever was lost was the newest, never one in between.
 for held in range(len(appended), -1, -1):
     pattern = b''.join(rb'\[[^\]\r\n]+\]\r\n' + re.escape(text) + rb'\r\n\r\n' for text in appended[:held][::-1])
@@ -30,7 +33,7 @@ else:
     sys.exit(f'the memory file is no whole version: it starts {content[:120]!r}')
 if held < required:
     sys.exit(f'only {held} of the {required} entries appended long enough before the kill are kept')
-print(held)
+print(held, required)
 EOF
 }
 
@@ -49,7 +52,6 @@ base="$e2e_tmp/base.tmt"
 for round in $(seq 1 "$ENTRY_ROUNDS"); do
   cp "$dir/app/tormel.tmt" "$base"
   texts="$e2e_tmp/texts"
-  times=()
   : >"$texts"
   start_cleanly "$dir"
   count=$((ENTRIES_PER_ROUND - 3 + RANDOM % 7))
@@ -57,8 +59,7 @@ for round in $(seq 1 "$ENTRY_ROUNDS"); do
     text="round $round note $n"
     xdotool type --delay 10 "$text"
     xdotool key ctrl+n
-    echo "$text" >>"$texts"
-    times+=("$EPOCHREALTIME")
+    echo "$EPOCHREALTIME $text" >>"$texts"
     sleep "0.$((RANDOM % 8))"
   done
   # The kill lands anywhere: in the quiet period, during a save, or while the next note is typed.
@@ -69,13 +70,8 @@ for round in $(seq 1 "$ENTRY_ROUNDS"); do
   kill -KILL "$PID"
   wait_exit "$PID"
   wait "$typing" 2>/dev/null || true
-  required=0
-  for t in "${times[@]}"; do
-    if python3 -c "import sys; sys.exit(0 if float('$t') <= float('$killed_at') - $SAVED_WITHIN else 1)"; then
-      required=$((required + 1))
-    fi
-  done
-  held="$(check_journal "$dir/app/tormel.tmt" "$base" "$texts" "$required")" || fail "round $round"
+  kept="$(check_journal "$dir/app/tormel.tmt" "$base" "$texts" "$killed_at")" || fail "round $round"
+  read -r held required <<<"$kept"
   log "round $round: $held of $count entries kept, $required required"
   # This test is about the memory file; the draft has its own below.
   rm -f "$dir/app/tormel.draft" "$dir"/app/.tormel-*
