@@ -59,8 +59,14 @@ while IFS='|' read -r row file report close_messages below; do
   pid=$TORMEL_PID
   case "$report" in
   report) E2E_TIMEOUT=60 dismiss_start_report "$pid" ;;
-  message) E2E_TIMEOUT=60 dismiss_message_box "$pid" && wait_main_window "$pid" ;;
-  *) wait_main_window "$pid" && [ -z "$(windows_of "$pid" DIALOG)" ] || fail "the start shows a message box" ;;
+  message)
+    E2E_TIMEOUT=60 dismiss_message_box "$pid"
+    wait_main_window "$pid"
+    ;;
+  *)
+    wait_main_window "$pid"
+    [ -z "$(windows_of "$pid" DIALOG)" ] || fail "the start shows a message box"
+    ;;
   esac
   main=$WINDOW
   type_text "$main" "note $row"
@@ -73,7 +79,9 @@ while IFS='|' read -r row file report close_messages below; do
   tormel.ini) expect_same_bytes "$dir/app/tormel.ini" "$big" ;;
   *)
     kept=("$dir/app/$file".*.bak)
-    [ -f "${kept[0]}" ] && [ ${#kept[@]} -eq 1 ] || fail "$file was not kept aside: $(ls -A "$dir/app")"
+    if [ ! -f "${kept[0]}" ] || [ ${#kept[@]} -ne 1 ]; then
+      fail "$file was not kept aside: $(ls -A "$dir/app")"
+    fi
     expect_same_bytes "${kept[0]}" "$big"
     ;;
   esac
