@@ -1,5 +1,6 @@
-// The program's operator new: large blocks carry the huge-page advice, and it still behaves
-// as operator new must (usable bytes, bad_alloc when memory cannot be had).
+// The program's operator new: large blocks carry the huge-page advice, small pages of larger
+// blocks are filled at once, and it still behaves as operator new must (usable bytes,
+// bad_alloc when memory cannot be had).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,8 +8,13 @@
 #include <fstream>
 #include <memory>
 #include <new>
+#include <sys/mman.h>
 #include <string>
 #include <vector>
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
 
 namespace {
 
@@ -50,6 +56,34 @@ TEST(LargeAllocations, LargeBlocksAreAdvisedHugePagesSmallOnesAreLeftAlone)
 
     const std::unique_ptr<char[]> small(new char[4096]);
     EXPECT_FALSE(advisedHuge(small.get()));
+}
+
+bool resident(const void *address)
+{
+    const auto page = reinterpret_cast<std::uintptr_t>(address) & ~std::uintptr_t(4095);
+    unsigned char state = 0;
+    return ::mincore(reinterpret_cast<void *>(page), 4096, &state) == 0 && (state & 1) != 0;
+}
+
+bool kernelFillsPagesAtOnce()
+{
+    void *probe = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const bool filled = ::madvise(probe, 4096, MADV_POPULATE_WRITE) == 0;
+    ::munmap(probe, 4096);
+    return filled;
+}
+
+// The small pages of a block are there before anything touches them: of all of a block of
+// 64 KiB or more, and of the ends of a large one that no whole huge page covers.
+TEST(LargeAllocations, SmallPagesOfLargerBlocksAreFilledAtOnce)
+{
+    if (!kernelFillsPagesAtOnce())
+        GTEST_SKIP() << "this kernel has no MADV_POPULATE_WRITE";
+    const std::size_t medium = std::size_t(256) << 10, large = (std::size_t(8) << 20) + 12345;
+    const std::unique_ptr<char[]> block(new char[medium]), text(new char[large]);
+    for (std::size_t offset = 4096; offset < medium - 4096; offset += 4096)
+        EXPECT_TRUE(resident(block.get() + offset)) << "page at " << offset;
+    EXPECT_TRUE(resident(text.get() + large - 1));
 }
 
 TEST(LargeAllocations, MemoryThatCannotBeHadRaisesBadAlloc)
