@@ -203,16 +203,18 @@ def main_window(program, name, main_type):
     return None
 
 
-def wait_idle(program, since=None):
-    """Waits until the CPU time has grown by less than IDLE_GROWTH for QUIET seconds.
+def wait_idle(program, since=None, clock=None):
+    """Waits until the CPU time (program.cpu, or clock) has grown by less than IDLE_GROWTH
+    for QUIET seconds.
 
     Returns (time, cpu) of the last growth: the moment the work ended, not the moment the
     quiet was noticed."""
-    mark_time, mark_cpu = since or (time.perf_counter(), program.cpu())
+    clock = clock or program.cpu
+    mark_time, mark_cpu = since or (time.perf_counter(), clock())
     deadline = time.perf_counter() + TIMEOUT
     while True:
         time.sleep(POLL)
-        now, cpu = time.perf_counter(), program.cpu()
+        now, cpu = time.perf_counter(), clock()
         if program.poll_end():
             raise RuntimeError(f"process {program.pid} ended")
         if cpu - mark_cpu > IDLE_GROWTH:
@@ -378,30 +380,39 @@ def run_pair(session, exe, refs, memory_file, large_input):
         wall, cpu, window = wait_ready(program, TITLE_PATTERN, "NORMAL")
         result.update(start_cpu=cpu, start_wall=wall, start_rss=program.peak_rss())
 
+        # From here on the program's saves have threads of their own that end: the ticks of
+        # /proc/PID/stat keep their time, in steps of 10 ms that would swamp a Ctrl+N, so each
+        # step below counts the live threads only, to the nanosecond (no save runs during one).
+        live = program.threads_cpu
         activate(window)
-        wait_idle(program)
-        before = program.cpu()
+        wait_idle(program, clock=live)
+        before = live()
         type_input()
-        result["key_cpu"] = (wait_idle(program)[1] - before) / TYPED_KEYS
-        before = program.cpu()
+        result["key_cpu"] = (wait_idle(program, clock=live)[1] - before) / TYPED_KEYS
+        before = live()
         xdotool("key", "--clearmodifiers", "ctrl+n")
-        result["append_cpu"] = wait_idle(program)[1] - before
+        result["append_cpu"] = wait_idle(program, clock=live)[1] - before
         # The program saves its journal a quiet second after each change, on a thread of its
         # own: each step below is measured once that save is over, so that neither the next
         # Ctrl+N, nor the C write and the close, count it or share the disk with it.
         wait_saved(program, app, typed_bytes())
 
         xdotool("key", "--clearmodifiers", "ctrl+v")
-        wait_idle(program)
-        before = program.cpu()
+        wait_idle(program, clock=live)
+        before = live()
         xdotool("key", "--clearmodifiers", "ctrl+n")
-        result["append_large_cpu"] = wait_idle(program)[1] - before
+        result["append_large_cpu"] = wait_idle(program, clock=live)[1] - before
 
         wait_saved(program, app, large_input)
         (folder / "entries").write_bytes(fake_entry(large_input) + fake_entry(typed_bytes()))
         result["write_cpu"], result["write_wall"] = run_reference([
             str(refs / "reference_write"), str(memory_file), str(folder / "reference.tmt"),
             str(folder / "entries")])
+        # On this kind of machine (a virtual one) a large write costs about ten times as much
+        # CPU into memory that no file has used lately as into the page cache of a file just
+        # removed. The C write comes right after the program's second save dropped the first
+        # one's file; the close gets the same by the C write's file going now.
+        (folder / "reference.tmt").unlink()
         activate(window)
         wait_idle(program)
         cpu_before = program.cpu()
@@ -427,7 +438,7 @@ def wait_saved(program, app, newest):
         with open(app / "tormel.tmt", "rb") as f:
             head = f.read(4200)
         if entry.match(head) and not any(name.startswith(".tormel-") for name in os.listdir(app)):
-            wait_idle(program)
+            wait_idle(program, clock=program.threads_cpu)
             return
         if time.perf_counter() > deadline:
             raise RuntimeError("the program never saved its memory file")
