@@ -25,7 +25,6 @@ class KeptAsideTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<WindowFixture> fixture;
-    QByteArray savedConfigHome;
 
     QString message(std::size_t index) const { return QString::fromStdString(fixture->messages.at(index).text); }
     bool exists(const std::string &name) const { return std::filesystem::exists(fixture->path(name)); }
@@ -39,18 +38,8 @@ class KeptAsideTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        fixture = std::make_unique<WindowFixture>();
-        savedConfigHome = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(fixture->path("config")));
-    }
-
-    void cleanup()
-    {
-        fixture.reset();
-        qputenv("XDG_CONFIG_HOME", savedConfigHome);
-    }
+    void init() { fixture = std::make_unique<WindowFixture>(); }
+    void cleanup() { fixture.reset(); }
 
     void anOutsideChangeIsKeptAsideAtTheClose_data()
     {

@@ -52,23 +52,12 @@ class LifeCycleTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<WindowFixture> fixture;
-    QByteArray savedConfigHome;
 
     QString message(std::size_t index) const { return QString::fromStdString(fixture->messages.at(index).text); }
 
 private slots:
-    void init()
-    {
-        fixture = std::make_unique<WindowFixture>();
-        savedConfigHome = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(fixture->path("config")));
-    }
-
-    void cleanup()
-    {
-        fixture.reset();
-        qputenv("XDG_CONFIG_HOME", savedConfigHome);
-    }
+    void init() { fixture = std::make_unique<WindowFixture>(); }
+    void cleanup() { fixture.reset(); }
 
     void veryFirstStartReportsTheMissingMemoryFileAndClosesWithDefaults()
     {

@@ -1,6 +1,8 @@
 #pragma once
 // A main window under test in a folder of its own: the program "lives" in a temporary
 // folder, message boxes, file dialogs and opened documents are answered and recorded here.
+// The user's configuration folder is "config" inside it, so a settings fallback never reaches
+// the real home.
 #include "forms/Unit1.h"
 #include "platform/document_opener.h"
 #include "platform/file_dialog.h"
@@ -15,6 +17,7 @@
 #include <deque>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +30,9 @@ public:
     {
         previousDirectory_ = QDir::currentPath();
         QDir::setCurrent(folder_.path());
+        if (qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+            previousConfigHome_ = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(path("config")));
         setProgramFilePath(path("tormel"));
         setCommandLineArguments({});
         setMessageBoxSeam([this](const MessageBoxRequest &request) {
@@ -55,6 +61,10 @@ public:
         setDocumentOpenerSeam({});
         setFileDialogSeam({});
         setProgramFilePath({});
+        if (previousConfigHome_)
+            qputenv("XDG_CONFIG_HOME", *previousConfigHome_);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
         QDir::setCurrent(previousDirectory_);
     }
 
@@ -99,6 +109,7 @@ public:
 private:
     QTemporaryDir folder_;
     QString previousDirectory_;
+    std::optional<QByteArray> previousConfigHome_;
 };
 
 inline QByteArray bytes(const std::string &text)
