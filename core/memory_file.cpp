@@ -106,11 +106,6 @@ void MemoryFile::recordFailedLoad(std::optional<FileIdentity> loaded)
     known_ = loaded;
 }
 
-std::optional<std::string> MemoryFile::keepUnloaded()
-{
-    return keepUnloadedAt(path());
-}
-
 std::optional<std::string> MemoryFile::keepUnloadedAt(const std::string &memoryPath)
 {
     if (loadedInFull_ || !entryExists(memoryPath)) {

@@ -59,18 +59,14 @@ public:
     void recordFailedLoad(std::optional<FileIdentity> loaded);
     bool loadedInFull() const { return loadedInFull_; }
 
-    // A file the box does not hold in full moves aside before anything takes its place:
-    // renamed to "<path>.<yyyyMMdd-HHmmss>.bak" (or "-2", "-3"... when taken). Yields the name
-    // it was kept under, or nothing when nothing had to move. Throws EFCreateError.
-    std::optional<std::string> keepUnloaded();
-
     // The fallback may not be the memory file itself while that file is not held in full
     // (the program's folder is the current one). Throws EFCreateError.
     void refuseFallback(const std::string &fallback) const;
 
-    // Moves an unloaded file aside (see keepUnloaded); else, when the file at memoryPath is
-    // another version than the one loaded or last written (see changedSince), moves that
-    // regular file aside under the same kind of name (through a link: a copy of the file behind
+    // Moves a file the box does not hold in full aside before anything takes its place:
+    // renamed to "<path>.<yyyyMMdd-HHmmss>.bak" (or "-2", "-3"... when taken). Else, when the
+    // file at memoryPath is another version than the one loaded or last written (see
+    // changedSince), moves that regular file aside under the same kind of name (through a link: a copy of the file behind
     // it, the link stays). Then writes and takes note of what it wrote. Something that is no
     // regular file stays where it is and the write fails on it. The check, the move and the
     // write follow each other on the calling thread; one save at a time, on any thread.

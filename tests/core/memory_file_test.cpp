@@ -81,7 +81,9 @@ TEST_F(MemoryFileTest, AKeptNameThatIsTakenGetsANumber)
     putFileBytes(memoryPath() + ".20040517-090307.bak", "earlier");
     putFileBytes(memoryPath() + ".20040517-090307-2.bak", "earlier 2");
     load(false);
-    EXPECT_EQ(file.keepUnloaded(), memoryPath() + ".20040517-090307-3.bak");
+    const auto kept = file.save("box");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->path, memoryPath() + ".20040517-090307-3.bak");
     EXPECT_EQ(fileBytes(memoryPath() + ".20040517-090307.bak"), "earlier");
     EXPECT_EQ(fileBytes(memoryPath() + ".20040517-090307-3.bak"), "unloaded");
 }
