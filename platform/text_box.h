@@ -135,6 +135,7 @@ private:
     void strikeOut(qsizetype from, qsizetype length);
     void setUpInputMethod();
     void colourComposition(long ink);
+    void takeInputMethodEvent(QInputMethodEvent *e);
     Surroundings surroundings() const;
 
     BoxFont font_;
@@ -145,6 +146,9 @@ private:
     bool editingByUndo_ = false;
     // The word being composed, as the box shows it at the caret; empty when none is.
     QString preedit_;
+    // The word the box last committed for the input method, until the input method sends
+    // its own copy of it or starts on something new.
+    QString settledWord_;
 };
 
 } // namespace tormel

@@ -56,6 +56,23 @@ void TextBox::colourComposition(long ink)
 
 void TextBox::inputMethodEvent(QInputMethodEvent *e)
 {
+    if (!settledWord_.isEmpty()) {
+        if (e->commitString() == settledWord_ && e->replacementLength() == 0) {
+            // The input method's own copy of the word the box has already committed.
+            settledWord_.clear();
+            QInputMethodEvent rest(e->preeditString(), e->attributes());
+            takeInputMethodEvent(&rest);
+            return;
+        }
+        // A new word, or a commit of something else: the input method kept no copy.
+        if (!e->commitString().isEmpty() || !e->preeditString().isEmpty())
+            settledWord_.clear();
+    }
+    takeInputMethodEvent(e);
+}
+
+void TextBox::takeInputMethodEvent(QInputMethodEvent *e)
+{
     QsciScintilla::inputMethodEvent(e);
     // The editor shows the preedit of an event only when it commits nothing.
     preedit_ = e->commitString().isEmpty() ? e->preeditString() : QString();
@@ -64,14 +81,23 @@ void TextBox::inputMethodEvent(QInputMethodEvent *e)
 // The word is committed, not discarded: it stands in the box as the user sees it, and the
 // command that follows (an entry, a load, a save, the close) must keep what the user saw,
 // once. The input method is reset after, or it would still hold the word and bring it back
-// with the next key. The commit is the box's own, so it works whichever window has the focus.
+// with the next key. The commit is the box's own, so it works whichever window has the focus
+// and the command finds the word in place at once.
+//
+// Input methods differ in what a reset does with the word. ibus with anthy drops it. ibus
+// with Mozc commits it once more, a moment later: Mozc composes in the mode where the
+// daemon commits what is shown when the context is reset. fcitx5's Qt module commits its
+// copy itself, before reset() returns. So the word is remembered until the input method
+// either sends that copy, which is dropped, or starts on something new; an event that only
+// clears the composition keeps waiting, as both kinds send one around their copy.
 void TextBox::settleComposition()
 {
     if (preedit_.isEmpty())
         return;
     QInputMethodEvent commit;
     commit.setCommitString(preedit_);
-    inputMethodEvent(&commit);
+    takeInputMethodEvent(&commit);
+    settledWord_ = commit.commitString();
     QGuiApplication::inputMethod()->reset();
 }
 

@@ -36,6 +36,22 @@ void endComposition(TextBox &box)
     QCoreApplication::sendEvent(&box, &event);
 }
 
+// One event of an input method: text it commits and the word it composes after it.
+struct ImEvent {
+    QString commit;
+    QString preedit;
+};
+
+void send(TextBox &box, const ImEvent &sent)
+{
+    QList<QInputMethodEvent::Attribute> attributes;
+    if (!sent.preedit.isEmpty())
+        attributes.append({QInputMethodEvent::Cursor, int(sent.preedit.size()), 1});
+    QInputMethodEvent event(sent.preedit, attributes);
+    event.setCommitString(sent.commit);
+    QCoreApplication::sendEvent(&box, &event);
+}
+
 } // namespace
 
 class InputMethodTest : public QObject {
@@ -154,6 +170,45 @@ private slots:
         QCOMPARE(QString::fromStdString(box.bytes()), u"にほんごold"_s);
         compose(box, u"か"_s);
         QCOMPARE(QString::fromStdString(box.bytes()), u"にほんごかold"_s);
+    }
+
+    // What an input method does with the word when the box resets it differs: anthy drops it,
+    // Mozc under ibus commits it again a moment later, fcitx5 commits it again at once. The
+    // word stays once whichever, and the next word, even the same word typed again, is kept.
+    void inputMethodsCopyOfTheSettledWordIsDropped_data()
+    {
+        QTest::addColumn<QList<ImEvent>>("afterReset");
+        QTest::addColumn<QList<ImEvent>>("nextWord");
+        QTest::addColumn<QString>("expected");
+
+        const QList<ImEvent> ka{{{}, u"k"_s}, {{}, u"か"_s}, {u"か"_s, {}}};
+        const QList<ImEvent> nihongo{{{}, u"に"_s}, {{}, u"にほんご"_s}, {u"にほんご"_s, {}}};
+        QTest::addRow("dropped by the reset") << QList<ImEvent>{{}} << ka << u"にほんごかold"_s;
+        QTest::addRow("committed again later") << QList<ImEvent>{{}, {u"にほんご"_s, {}}} << ka << u"にほんごかold"_s;
+        QTest::addRow("committed again at once") << QList<ImEvent>{{u"にほんご"_s, {}}, {}} << ka << u"にほんごかold"_s;
+        QTest::addRow("committed again with the next word begun")
+            << QList<ImEvent>{{u"にほんご"_s, u"k"_s}} << QList<ImEvent>{{{}, u"か"_s}, {u"か"_s, {}}}
+            << u"にほんごかold"_s;
+        QTest::addRow("dropped, then the same word typed again") << QList<ImEvent>{{}} << nihongo
+                                                                 << u"にほんごにほんごold"_s;
+        QTest::addRow("committed again, then the same word typed again")
+            << QList<ImEvent>{{}, {u"にほんご"_s, {}}} << nihongo << u"にほんごにほんごold"_s;
+        QTest::addRow("another text committed") << QList<ImEvent>{{u"日本語"_s, {}}} << ka << u"にほんご日本語かold"_s;
+    }
+
+    void inputMethodsCopyOfTheSettledWordIsDropped()
+    {
+        QFETCH(QList<ImEvent>, afterReset);
+        QFETCH(QList<ImEvent>, nextWord);
+        QFETCH(QString, expected);
+        TextBox box;
+        box.replaceAllBytes("old");
+        compose(box, u"にほんご"_s);
+        box.settleComposition();
+        QCOMPARE(QString::fromStdString(box.bytes()), u"にほんごold"_s);
+        for (const ImEvent &sent : afterReset + nextWord)
+            send(box, sent);
+        QCOMPARE(QString::fromStdString(box.bytes()), expected);
     }
 
     void settlingWithoutAWordChangesNothing()
