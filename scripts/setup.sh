@@ -32,6 +32,11 @@ test_packages=(
   dbus-daemon
   ibus
   ibus-anthy
+  ibus-mozc
+  mozc-server
+  fcitx5
+  fcitx5-mozc
+  fcitx5-frontend-qt6
   imagemagick
   fonts-dejavu-core
   util-linux
