@@ -83,7 +83,7 @@ end_input_method() {
   done
 }
 # Also when the test ends half-way: what left its parent is no process the shared clean-up knows.
-trap 'status=$?; end_input_method; (exit "$status"); e2e_cleanup' EXIT
+trap 'status=$?; set +e; end_input_method; (exit "$status"); e2e_cleanup' EXIT
 
 # Ends the input method before the next one starts.
 stop_input_method() {
