@@ -14,11 +14,14 @@
 #include "platform/box_capacity_for_tests.h"
 #include "platform/box_files.h"
 #include "platform/box_snapshot.h"
+#include "platform/compact_menu_bar.h"
 #include "platform/document_opener.h"
 #include "platform/dropped_files.h"
 #include "platform/error_report.h"
+#include "platform/focus_cycle.h"
 #include "platform/message_box.h"
 #include "platform/product.h"
+#include "platform/program_icon.h"
 #include "platform/program_files.h"
 #include "platform/regional_settings_reader.h"
 #include "platform/shutdown_signals.h"
@@ -122,16 +125,16 @@ void TfrmMain::buildBoxes()
         Memo2->setCapacity(*capacity);
     }
     regional_ = regionalSettingsFrom(QLocale::system());
-    QIcon icon;
-    for (const int size : {16, 32, 48})
-        icon.addFile(QStringLiteral(":/icons/tormel-%1.png").arg(size));
-    setWindowIcon(icon);
+    setWindowIcon(programIcon());
+    // Tab is typed into the boxes; these keys are the keyboard's way between them.
+    new FocusCycle(this, {Memo1, Memo2});
     Memo1->setFocus();
 }
 
 void TfrmMain::buildMenus()
 {
     makeAccessKeysDistinct(ui->MainMenu1->actions());
+    layOutTightly(ui->MainMenu1);
     // Every key that is a menu shortcut runs the menu command, whichever box has the focus.
     QList<QKeySequence> shortcuts;
     for (const QAction *item : findChildren<QAction *>()) {
