@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/font_size.h"
 #include "platform/readable_colours.h"
+#include "platform/text_box_accessible.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -70,6 +71,7 @@ TextBox::TextBox(QWidget *parent)
 {
     setUpAsPlainEditBox();
     keepOnlyPlainEditKeys();
+    makeAccessible(this);
     setBoxFont({std::string(defaultBoxFont.name), pixelHeightFromSize(defaultBoxFont.size, screenPixelsPerInch()), 0,
                 clWindowText});
 }
