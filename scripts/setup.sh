@@ -12,6 +12,9 @@ packages=(
   qt6-base-dev
   qt6-base-dev-tools
   qt6-svg-dev
+  libpcre2-dev
+  libmigemo-dev
+  cmigemo-common
   qt6-translations-l10n
   libqscintilla2-qt6-dev
   qt6-wayland
