@@ -28,8 +28,10 @@ public:
     TextSearch(const TextSearch &) = delete;
     TextSearch &operator=(const TextSearch &) = delete;
 
-    // The first match that starts at or after from.
-    std::optional<Found> next(std::string_view text, std::size_t from) const;
+    // The first match that starts at or after from, and no later than lastStart: a search
+    // can be cut into stretches that each cost no more than their length.
+    std::optional<Found> next(std::string_view text, std::size_t from,
+                              std::size_t lastStart = std::string_view::npos) const;
     // The last match that starts before `before`.
     std::optional<Found> previous(std::string_view text, std::size_t before) const;
 

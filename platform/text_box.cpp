@@ -189,6 +189,16 @@ std::string_view TextBox::bytesView() const
     return {data, length};
 }
 
+std::string_view TextBox::contiguousBytes() const
+{
+    auto *self = const_cast<TextBox *>(this);
+    const auto length = static_cast<std::size_t>(self->SendScintilla(SCI_GETLENGTH));
+    if (length == 0)
+        return {};
+    const auto *data = reinterpret_cast<const char *>(self->SendScintilla(SCI_GETRANGEPOINTER, 0UL, long(length)));
+    return {data, length};
+}
+
 std::string TextBox::bytes() const
 {
     return std::string(bytesView());
@@ -373,6 +383,13 @@ void TextBox::resetViewToStart()
     SendScintilla(SCI_SETFIRSTVISIBLELINE, 0UL);
     SendScintilla(SCI_SETXOFFSET, 0UL);
     lastEditWasUndo_ = false;
+}
+
+void TextBox::wrapLines(bool wrap)
+{
+    setWrapMode(wrap ? WrapWord : WrapNone);
+    // Nothing to scroll sideways to.
+    setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
 }
 
 void TextBox::undoOnce()

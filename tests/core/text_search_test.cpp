@@ -72,6 +72,16 @@ TEST(TextSearch, PreviousIsTheLastMatchBeforeTheStart)
     EXPECT_EQ(search.previous(text, 0), std::nullopt);
 }
 
+// A stretch ends where matches may no longer start; one that starts there may end beyond it.
+TEST(TextSearch, NextStopsAtTheLastStartGiven)
+{
+    const TextSearch search(searchPatternFor("abc", {}), true);
+    const std::string text = "......abc";
+    EXPECT_EQ(search.next(text, 0, 5), std::nullopt);
+    EXPECT_EQ(search.next(text, 0, 6), (Found{6, 3}));
+    EXPECT_EQ(search.next(text, 7, 8), std::nullopt);
+}
+
 // A count spread over stretches that cut matches in two gives the count of the whole.
 TEST(TextSearch, CountInStretchesIsTheWholeCount)
 {
