@@ -277,10 +277,16 @@ TextBox::Replacement::Quiet::Quiet(TextBox &box)
     , lines(box.SendScintilla(SCI_GETLINECOUNT))
     , box_(box)
     , eventMask_(box.SendScintilla(SCI_GETMODEVENTMASK))
+    , wrapMode_(box.SendScintilla(SCI_GETWRAPMODE))
 {
     if (quiet)
         box.SendScintilla(SCI_SETMODEVENTMASK, 0L);
     box.SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+    // Scintilla wraps every line a whole new text brings as it arrives, on this thread: a
+    // large journal would take minutes. Unwrapped, it comes in at once and is wrapped
+    // afterwards, between events.
+    if (wrapMode_ != SC_WRAP_NONE)
+        box.SendScintilla(SCI_SETWRAPMODE, long(SC_WRAP_NONE));
 }
 
 // A document that ran out of memory half-way is not used again: an empty one takes its place.
@@ -294,6 +300,8 @@ void TextBox::Replacement::Quiet::end()
     box_.SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     if (quiet)
         box_.SendScintilla(SCI_SETMODEVENTMASK, eventMask_);
+    if (wrapMode_ != SC_WRAP_NONE)
+        box_.SendScintilla(SCI_SETWRAPMODE, wrapMode_);
 }
 
 TextBox::Replacement::Replacement(TextBox &box, qsizetype kept, qsizetype expectedLength)

@@ -73,6 +73,7 @@ public:
         private:
             TextBox &box_;
             const long eventMask_;
+            const long wrapMode_;
             bool ended_ = false;
         };
 
