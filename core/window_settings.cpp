@@ -14,7 +14,7 @@ namespace {
 
 // The member a key sets; its type says how the value is read and written
 // (an integer, a face name, or a style byte).
-using Member = std::variant<std::int32_t *, std::string *, std::uint8_t *>;
+using Member = std::variant<std::int32_t *, std::string *, std::uint8_t *, bool *>;
 
 struct SettingsKey {
     std::string_view section;
@@ -25,7 +25,7 @@ struct SettingsKey {
 };
 
 // In the order the keys are read, applied and written.
-constexpr std::array<SettingsKey, 11> settingsKeys{{
+constexpr std::array<SettingsKey, 16> settingsKeys{{
     {"MainWindow", "Top", [](WindowSettings &s) -> Member { return &s.Top; }, "", 0},
     {"MainWindow", "Left", [](WindowSettings &s) -> Member { return &s.Left; }, "", 0},
     {"MainWindow", "Width", [](WindowSettings &s) -> Member { return &s.Width; }, "", 300},
@@ -37,6 +37,11 @@ constexpr std::array<SettingsKey, 11> settingsKeys{{
     {"Font2", "Name", [](WindowSettings &s) -> Member { return &s.Font2.Name; }, defaultBoxFont.name, 0},
     {"Font2", "Size", [](WindowSettings &s) -> Member { return &s.Font2.Size; }, "", defaultBoxFont.size},
     {"Font2", "Style", [](WindowSettings &s) -> Member { return &s.Font2.Style; }, "", 0},
+    {"Options", "IgnoreCase", [](WindowSettings &s) -> Member { return &s.Search.ignoreCase; }, "", 1},
+    {"Options", "IgnoreWidth", [](WindowSettings &s) -> Member { return &s.Search.ignoreWidth; }, "", 1},
+    {"Options", "KanaAlike", [](WindowSettings &s) -> Member { return &s.Search.kanaAlike; }, "", 0},
+    {"Options", "Romaji", [](WindowSettings &s) -> Member { return &s.Search.romaji; }, "", 0},
+    {"Options", "WordWrap", [](WindowSettings &s) -> Member { return &s.WordWrap; }, "", 0},
 }};
 
 template <class... Handlers> struct Overloaded : Handlers... {
@@ -60,6 +65,7 @@ WindowSettings ReadWindowSettings(const std::string &path, std::uint8_t defaultS
                        [&](std::uint8_t *style) {
                            *style = static_cast<std::uint8_t>(readIniInteger(text, defaultStyle) & 0xFF);
                        },
+                       [&](bool *on) { *on = readIniInteger(text, entry.defaultInteger) != 0; },
                    },
                    entry.member(settings));
     }
@@ -78,6 +84,7 @@ void WriteWindowSettings(const std::string &path, const WindowSettings &settings
                                   [](std::int32_t *value) { return writeIniInteger(*value); },
                                   [](std::string *name) { return *name; },
                                   [](std::uint8_t *style) { return writeIniInteger(*style); },
+                                  [](bool *on) { return writeIniInteger(*on ? 1 : 0); },
                               },
                               entry.member(values));
         entries[i] = {entry.section, entry.key, texts[i]};

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/font_spec.h"
+#include "core/search_rules.h"
 
 #include <cstdint>
 #include <string>
@@ -15,6 +16,9 @@ struct WindowSettings {
     std::int32_t InputBoxHeight = 0;
     FontSpec Font1; // input box
     FontSpec Font2; // memory box
+    // Our own section after the eleven keys above: the find bar's rules and word wrap.
+    SearchRules Search;
+    bool WordWrap = false;
     bool operator==(const WindowSettings &) const = default;
 };
 
@@ -23,7 +27,7 @@ struct WindowSettings {
 // FontSpec makes them. A path without a directory is looked up in the configuration folder.
 WindowSettings ReadWindowSettings(const std::string &path, std::uint8_t defaultStyle);
 
-// Writes the eleven keys in order, in one replacement of the file; where that fails, each on
+// Writes the keys in order (the eleven window keys, then the options), in one replacement of the file; where that fails, each on
 // its own. Throws EIniFileException ("<path> に書き込めません") at the first key that cannot
 // be written; the keys before it stay written, the ones after it are not tried. A path without a directory goes to the
 // configuration folder, which is created when missing.

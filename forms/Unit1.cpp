@@ -14,11 +14,16 @@
 #include "platform/box_capacity_for_tests.h"
 #include "platform/box_files.h"
 #include "platform/box_snapshot.h"
+#include "platform/compact_menu_bar.h"
 #include "platform/document_opener.h"
 #include "platform/dropped_files.h"
 #include "platform/error_report.h"
+#include "platform/find_bar.h"
+#include "platform/focus_cycle.h"
+#include "platform/journal_search.h"
 #include "platform/message_box.h"
 #include "platform/product.h"
+#include "platform/program_icon.h"
 #include "platform/program_files.h"
 #include "platform/regional_settings_reader.h"
 #include "platform/shutdown_signals.h"
@@ -31,6 +36,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QScopeGuard>
 #include <QScreen>
@@ -95,6 +101,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     frmMain = this;
     ui->setupUi(this);
     buildBoxes();
+    buildFindBar();
     buildMenus();
     bindEvents();
     armTimer();
@@ -122,16 +129,24 @@ void TfrmMain::buildBoxes()
         Memo2->setCapacity(*capacity);
     }
     regional_ = regionalSettingsFrom(QLocale::system());
-    QIcon icon;
-    for (const int size : {16, 32, 48})
-        icon.addFile(QStringLiteral(":/icons/tormel-%1.png").arg(size));
-    setWindowIcon(icon);
+    setWindowIcon(programIcon());
     Memo1->setFocus();
+}
+
+// Find searches the journal, whichever box has the focus: the input box holds one short
+// note, and one place to search keeps F3 predictable.
+void TfrmMain::buildFindBar()
+{
+    findBar_ = new FindBar(ui->centralWidget);
+    search_ = new JournalSearch(Memo2, findBar_);
+    // Tab is typed into the boxes; these keys are the keyboard's way between them and the bar.
+    new FocusCycle(this, {Memo1, Memo2, findBar_->field()});
 }
 
 void TfrmMain::buildMenus()
 {
     makeAccessKeysDistinct(ui->MainMenu1->actions());
+    layOutTightly(ui->MainMenu1);
     // Every key that is a menu shortcut runs the menu command, whichever box has the focus.
     QList<QKeySequence> shortcuts;
     for (const QAction *item : findChildren<QAction *>()) {
@@ -182,6 +197,10 @@ void TfrmMain::bindEvents()
     bindClick(ui->D3, &TfrmMain::D3Click);
     bindClick(ui->I2, &TfrmMain::I2Click);
     bindClick(ui->A2, &TfrmMain::A2Click);
+    bindClick(ui->S2, &TfrmMain::S2Click);
+    bindClick(ui->N8, &TfrmMain::N8Click);
+    bindClick(ui->P2, &TfrmMain::P2Click);
+    bindClick(ui->W1, &TfrmMain::W1Click);
 
     // The session manager asks at every checkpoint, not only at the session's end, which
     // closes the window (or signals us) like any other close request.
@@ -455,6 +474,9 @@ void TfrmMain::applySettings(const WindowSettings &settings)
     boxes_->setUpperHeight(settings.InputBoxHeight);
     Memo1->setBoxFont(boxFontFrom(settings.Font1.Name, settings.Font1.Size, settings.Font1.Style, Memo1->boxFont().color));
     Memo2->setBoxFont(boxFontFrom(settings.Font2.Name, settings.Font2.Size, settings.Font2.Style, Memo2->boxFont().color));
+    findBar_->setRules(settings.Search);
+    ui->W1->setChecked(settings.WordWrap);
+    W1Click();
 }
 
 WindowSettings TfrmMain::captureSettings() const
@@ -474,6 +496,8 @@ WindowSettings TfrmMain::captureSettings() const
     const BoxFont &font2 = Memo2->boxFont();
     settings.Font1 = {font1.name, sizeOf(font1), font1.style, font1.color};
     settings.Font2 = {font2.name, sizeOf(font2), font2.style, font2.color};
+    settings.Search = findBar_->rules();
+    settings.WordWrap = ui->W1->isChecked();
     return settings;
 }
 
@@ -667,6 +691,34 @@ void TfrmMain::C1Click()
 void TfrmMain::P1Click()
 {
     onFocusedBox([](TextBox &box) { box.paste(); });
+}
+
+// The word to find: the focused box's selection when it is one line, else the last word.
+void TfrmMain::S2Click()
+{
+    QString word;
+    if (const auto *box = qobject_cast<const TextBox *>(QApplication::focusWidget())) {
+        word = box->selectedText();
+        if (word.contains(QLatin1Char('\n')) || word.contains(QLatin1Char('\r')))
+            word.clear();
+    }
+    search_->open(word);
+}
+
+void TfrmMain::N8Click()
+{
+    search_->findNext();
+}
+
+void TfrmMain::P2Click()
+{
+    search_->findPrevious();
+}
+
+void TfrmMain::W1Click()
+{
+    Memo1->wrapLines(ui->W1->isChecked());
+    Memo2->wrapLines(ui->W1->isChecked());
 }
 
 void TfrmMain::A1Click()

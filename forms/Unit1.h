@@ -28,6 +28,8 @@ class TfrmMain;
 }
 
 namespace tormel {
+class FindBar;
+class JournalSearch;
 class TextBox;
 class SplitterBar;
 class StackedBoxes;
@@ -63,6 +65,10 @@ public:
     void I2Click();
     void Timer1Timer();
     void X1Click();
+    void S2Click();
+    void N8Click();
+    void P2Click();
+    void W1Click();
     void WMDropFiles(const std::string &firstFile);
 
     // True once a close went through: a close requested before the window was first shown
@@ -87,6 +93,7 @@ protected:
 
 private:
     void buildBoxes();
+    void buildFindBar();
     void buildMenus();
     void bindEvents();
     void armTimer();
@@ -121,6 +128,8 @@ private:
     tormel::SplitterBar *Splitter1 = nullptr;
     tormel::TextBox *Memo2 = nullptr;
     tormel::StackedBoxes *boxes_ = nullptr;
+    tormel::FindBar *findBar_ = nullptr;
+    tormel::JournalSearch *search_ = nullptr;
     QTimer *Timer1 = nullptr;
     tormel::Autosave *autosave_ = nullptr;
     std::shared_ptr<tormel::JournalSnapshot> lastSnapshot_;

@@ -3,6 +3,8 @@
 
 #include "platform/box_font.h"
 #include "platform/document_opener.h"
+#include "platform/link_label.h"
+#include "platform/program_icon.h"
 #include "platform/readable_colours.h"
 
 #include <QKeyEvent>
@@ -46,6 +48,7 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     frmAbout = this;
     ui->setupUi(this);
     ui->Label2->setText(QStringLiteral("Ver. " TORMEL_SHOWN_VERSION));
+    showIcon();
     applyFonts();
     applyColours();
     bindEvents();
@@ -57,20 +60,29 @@ TfrmAbout::~TfrmAbout()
         frmAbout = nullptr;
 }
 
+// The icon at the screen's own pixel ratio: a picture drawn for 1x and blown up is blurred.
+void TfrmAbout::showIcon()
+{
+    ui->Image1->setPixmap(tormel::programIconPixmap(32, devicePixelRatioF()));
+}
+
 void TfrmAbout::applyFonts()
 {
     setFont(screenFace("ＭＳ Ｐゴシック", 12));
     ui->Label1->setFont(screenFace("ＭＳ Ｐ明朝", 21, true));
     // The labels take the size of their text.
-    for (QLabel *label : {ui->Label1, ui->Label2, ui->Label3, ui->Label4, ui->Label5})
+    for (QLabel *label : std::initializer_list<QLabel *>{ui->Label1, ui->Label2, ui->Label3, ui->Label4, ui->Label5})
         label->adjustSize();
 }
 
+// Red and blue where they read well; where they do not (pure red on a light grey, either on
+// a dark theme, whose link colour is taken instead of blue), the nearest shade that does.
 void TfrmAbout::applyColours()
 {
-    setTextColour(ui->Label5, Qt::red);
-    // Pure blue is unreadable on a dark theme, which has a link colour of its own.
-    setTextColour(ui->Label4, tormel::isDarkPalette(palette()) ? palette().color(QPalette::Link) : QColor(Qt::blue));
+    const QColor background = palette().color(QPalette::Window);
+    const QColor link = tormel::isDarkPalette(palette()) ? palette().color(QPalette::Link) : QColor(Qt::blue);
+    setTextColour(ui->Label5, tormel::readableOn(Qt::red, background));
+    setTextColour(ui->Label4, tormel::readableOn(link, background));
 }
 
 void TfrmAbout::changeEvent(QEvent *event)
@@ -80,9 +92,18 @@ void TfrmAbout::changeEvent(QEvent *event)
         applyColours();
 }
 
+// The screen, and so its pixel ratio, may have changed since the last showing.
+void TfrmAbout::showEvent(QShowEvent *event)
+{
+    showIcon();
+    QDialog::showEvent(event);
+}
+
 void TfrmAbout::bindEvents()
 {
     ui->Label4->installEventFilter(this);
+    // Enter or Space on the focused link, or a screen reader's press, is a press like the mouse's.
+    connect(ui->Label4, &tormel::LinkLabel::activated, this, &TfrmAbout::Label4MouseDown);
     connect(ui->Button1, &QPushButton::clicked, this, &TfrmAbout::Button1Click);
 }
 
@@ -92,6 +113,8 @@ int TfrmAbout::ShowModal(QWidget *mainWindow)
         placeOver(mainWindow);
         placed_ = true;
     }
+    // The OK button has the focus whenever the box opens; Tab goes on to the link.
+    ui->Button1->setFocus();
     return exec();
 }
 

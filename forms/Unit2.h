@@ -1,7 +1,6 @@
 #pragma once
 // The about box: the icon, name, version, a notice, a warning about the memory file's size
-// and a link to the maker's web page. Created hidden at start; each showing is modal, and
-// closing only hides it.
+// and a link to the maker's web page. Each showing is modal, and closing only hides it.
 #include <QDialog>
 
 #include <memory>
@@ -32,9 +31,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void showIcon();
     void applyFonts();
     void applyColours();
     void bindEvents();

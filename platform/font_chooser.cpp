@@ -241,6 +241,16 @@ void FontChooserDialog::buildWidgets()
     for (const BasicColor &color : basicColors)
         colors_->addItem(swatch(QColor::fromRgb(color.rgb)), color.name.toString(), int(color.rgb));
 
+    // Item views take no name from their captions: a screen reader would meet three nameless lists.
+    faces_->setAccessibleName(QStringLiteral("フォント名"));
+    styles_->setAccessibleName(QStringLiteral("スタイル"));
+    sizeEdit_->setAccessibleName(QStringLiteral("サイズ"));
+    sizes_->setAccessibleName(QStringLiteral("サイズの一覧"));
+    colors_->setAccessibleName(QStringLiteral("色"));
+    scripts_->setAccessibleName(QStringLiteral("文字セット"));
+    sample_->setAccessibleName(QStringLiteral("サンプル"));
+    sample_->setAccessibleDescription(QStringLiteral("選んだフォントで書いた見本の文字"));
+
     // A huge size would otherwise stretch the dialog to fit the sample.
     sample_->setAlignment(Qt::AlignCenter);
     sample_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);

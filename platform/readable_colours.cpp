@@ -24,9 +24,14 @@ bool isDarkPalette(const QPalette &palette)
 QColor readableTextColour(const QColor &chosen, const QPalette &palette)
 {
     if (isDarkPalette(palette)
-        && contrastRatio(rgbOf(chosen), rgbOf(palette.color(QPalette::Base))) < leastReadableContrast)
+        && contrastRatio(rgbOf(chosen), rgbOf(palette.color(QPalette::Base))) < readableTextContrast)
         return palette.color(QPalette::Text);
     return chosen;
+}
+
+QColor readableOn(const QColor &wanted, const QColor &background)
+{
+    return QColor::fromRgb(QRgb(withContrast(rgbOf(wanted), rgbOf(background), readableTextContrast)));
 }
 
 } // namespace tormel

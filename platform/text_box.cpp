@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/font_size.h"
 #include "platform/readable_colours.h"
+#include "platform/text_box_accessible.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -70,6 +71,7 @@ TextBox::TextBox(QWidget *parent)
 {
     setUpAsPlainEditBox();
     keepOnlyPlainEditKeys();
+    makeAccessible(this);
     setBoxFont({std::string(defaultBoxFont.name), pixelHeightFromSize(defaultBoxFont.size, screenPixelsPerInch()), 0,
                 clWindowText});
 }
@@ -187,6 +189,16 @@ std::string_view TextBox::bytesView() const
     return {data, length};
 }
 
+std::string_view TextBox::contiguousBytes() const
+{
+    auto *self = const_cast<TextBox *>(this);
+    const auto length = static_cast<std::size_t>(self->SendScintilla(SCI_GETLENGTH));
+    if (length == 0)
+        return {};
+    const auto *data = reinterpret_cast<const char *>(self->SendScintilla(SCI_GETRANGEPOINTER, 0UL, long(length)));
+    return {data, length};
+}
+
 std::string TextBox::bytes() const
 {
     return std::string(bytesView());
@@ -265,10 +277,16 @@ TextBox::Replacement::Quiet::Quiet(TextBox &box)
     , lines(box.SendScintilla(SCI_GETLINECOUNT))
     , box_(box)
     , eventMask_(box.SendScintilla(SCI_GETMODEVENTMASK))
+    , wrapMode_(box.SendScintilla(SCI_GETWRAPMODE))
 {
     if (quiet)
         box.SendScintilla(SCI_SETMODEVENTMASK, 0L);
     box.SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+    // Scintilla wraps every line a whole new text brings as it arrives, on this thread: a
+    // large journal would take minutes. Unwrapped, it comes in at once and is wrapped
+    // afterwards, between events.
+    if (wrapMode_ != SC_WRAP_NONE)
+        box.SendScintilla(SCI_SETWRAPMODE, long(SC_WRAP_NONE));
 }
 
 // A document that ran out of memory half-way is not used again: an empty one takes its place.
@@ -282,6 +300,8 @@ void TextBox::Replacement::Quiet::end()
     box_.SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     if (quiet)
         box_.SendScintilla(SCI_SETMODEVENTMASK, eventMask_);
+    if (wrapMode_ != SC_WRAP_NONE)
+        box_.SendScintilla(SCI_SETWRAPMODE, wrapMode_);
 }
 
 TextBox::Replacement::Replacement(TextBox &box, qsizetype kept, qsizetype expectedLength)
@@ -371,6 +391,13 @@ void TextBox::resetViewToStart()
     SendScintilla(SCI_SETFIRSTVISIBLELINE, 0UL);
     SendScintilla(SCI_SETXOFFSET, 0UL);
     lastEditWasUndo_ = false;
+}
+
+void TextBox::wrapLines(bool wrap)
+{
+    setWrapMode(wrap ? WrapWord : WrapNone);
+    // Nothing to scroll sideways to.
+    setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
 }
 
 void TextBox::undoOnce()

@@ -27,6 +27,9 @@ public:
 
     std::string bytes() const;
     std::string_view bytesView() const;
+    // The same bytes, moving no more of the text than it must: the box's free room goes to
+    // the start, where new entries go in anyway, not to the end.
+    std::string_view contiguousBytes() const;
     qsizetype byteLength() const;
 
     // Replaces the whole text with exactly these bytes: caret at the start, no selection,
@@ -70,6 +73,7 @@ public:
         private:
             TextBox &box_;
             const long eventMask_;
+            const long wrapMode_;
             bool ended_ = false;
         };
 
@@ -92,6 +96,10 @@ public:
     // An empty name keeps the face; a long one takes effect as its first bytes.
     void setBoxFont(const BoxFont &font);
     const BoxFont &boxFont() const { return font_; }
+
+    // Long lines broken at the box's width: Latin words stay whole where they fit, Japanese,
+    // which has no spaces to break at, breaks between any two characters.
+    void wrapLines(bool wrap);
 
     // The edit box's own one-level undo: a second undo reverses the first.
     void undoOnce();

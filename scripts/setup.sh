@@ -11,6 +11,10 @@ packages=(
   pkg-config
   qt6-base-dev
   qt6-base-dev-tools
+  qt6-svg-dev
+  libpcre2-dev
+  libmigemo-dev
+  cmigemo-common
   qt6-translations-l10n
   libqscintilla2-qt6-dev
   qt6-wayland
@@ -30,6 +34,8 @@ test_packages=(
   wtype
   jq
   dbus-daemon
+  at-spi2-core
+  python3-pyatspi
   ibus
   ibus-anthy
   ibus-mozc

@@ -45,14 +45,15 @@ using test::putFileBytes;
 
 WindowSettings defaults(std::uint8_t style)
 {
-    return {0, 0, 300, 287, 61, {"FixedSys", 14, style, clWindowText}, {"FixedSys", 14, style, clWindowText}};
+    return {0, 0, 300, 287, 61, {"FixedSys", 14, style, clWindowText}, {"FixedSys", 14, style, clWindowText},
+            SearchRules{true, true, false, false}, false};
 }
 
 // Differs from the defaults in every value.
 WindowSettings custom()
 {
     return {-5000, 10, 640, 480, 10, {"\xef\xbc\xad\xef\xbc\xb3 Gothic", 9, 17, clWindowText},
-            {"", -14, 0, clWindowText}};
+            {"", -14, 0, clWindowText}, SearchRules{false, false, true, true}, true};
 }
 
 std::string failureMessage(const std::string &path)
@@ -81,7 +82,8 @@ TEST_F(WindowSettingsFile, WritesAllKeysInTheirOrderAndReadsThemBack)
     EXPECT_EQ(fileBytes(path), "[MainWindow]\r\nTop=-5000\r\nLeft=10\r\nWidth=640\r\nHeight=480\r\n\r\n"
                                "[InputBox]\r\nHeight=10\r\n\r\n"
                                "[Font1]\r\nName=\xef\xbc\xad\xef\xbc\xb3 Gothic\r\nSize=9\r\nStyle=17\r\n\r\n"
-                               "[Font2]\r\nName=\r\nSize=-14\r\nStyle=0\r\n");
+                               "[Font2]\r\nName=\r\nSize=-14\r\nStyle=0\r\n\r\n"
+                               "[Options]\r\nIgnoreCase=0\r\nIgnoreWidth=0\r\nKanaAlike=1\r\nRomaji=1\r\nWordWrap=1\r\n");
     EXPECT_EQ(ReadWindowSettings(path, 0), custom());
 }
 
@@ -99,7 +101,8 @@ TEST_F(WindowSettingsFile, RewritingKeepsTheUsersOtherLines)
                                "Style=17\r\n[Extra]\r\nKeep=me\r\n\r\n"
                                "[MainWindow]\r\nTop=-5000\r\nLeft=10\r\nWidth=640\r\nHeight=480\r\n\r\n"
                                "[InputBox]\r\nHeight=10\r\n\r\n"
-                               "[Font2]\r\nName=\r\nSize=-14\r\nStyle=0\r\n");
+                               "[Font2]\r\nName=\r\nSize=-14\r\nStyle=0\r\n\r\n"
+                               "[Options]\r\nIgnoreCase=0\r\nIgnoreWidth=0\r\nKanaAlike=1\r\nRomaji=1\r\nWordWrap=1\r\n");
     EXPECT_EQ(ReadWindowSettings(path, 0), custom());
 }
 
@@ -143,7 +146,11 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"MissingNameIsFixedSys", "[Font2]\r\nSize=9\r\n", "Font2", "Name", "FixedSys"},
         ValueCase{"FortyByteNameKeptWhole", "[Font2]\r\nName=" + std::string(40, 'F') + "\r\n", "Font2", "Name",
                   std::string(40, 'F')},
-        ValueCase{"QuotedName", "[Font1]\r\nName=\"Noto Sans Mono\"\r\n", "Font1", "Name", "Noto Sans Mono"}),
+        ValueCase{"QuotedName", "[Font1]\r\nName=\"Noto Sans Mono\"\r\n", "Font1", "Name", "Noto Sans Mono"},
+        ValueCase{"ToggleOn", "[Options]\r\nWordWrap=1\r\n", "Options", "WordWrap", "1"},
+        ValueCase{"ToggleAnyNonZeroIsOn", "[Options]\r\nKanaAlike=2\r\n", "Options", "KanaAlike", "1"},
+        ValueCase{"ToggleOff", "[Options]\r\nIgnoreCase=0\r\n", "Options", "IgnoreCase", "0"},
+        ValueCase{"ToggleNotANumberIsItsDefault", "[Options]\r\nIgnoreWidth=yes\r\n", "Options", "IgnoreWidth", "1"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(WindowSettingsFile, BareFallbackNameGoesToTheConfigurationFolder)

@@ -460,5 +460,6 @@ expect_title() {
 # Writes the settings file that a first run closes with: every default, as written anew.
 write_default_settings() {
   printf '%s\r\n' '[MainWindow]' Top=0 Left=0 Width=300 Height=287 '' '[InputBox]' Height=61 '' \
-    '[Font1]' Name=FixedSys Size=14 Style=0 '' '[Font2]' Name=FixedSys Size=14 Style=0 >"$1"
+    '[Font1]' Name=FixedSys Size=14 Style=0 '' '[Font2]' Name=FixedSys Size=14 Style=0 '' \
+    '[Options]' IgnoreCase=1 IgnoreWidth=1 KanaAlike=0 Romaji=0 WordWrap=0 >"$1"
 }

@@ -2,6 +2,7 @@
 #include "platform/document_opener.h"
 #include "tests/ui/ui_test.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -113,13 +114,50 @@ private slots:
         QVERIFY(version->width() >= version->sizeHint().width());
     }
 
-    void onlyTheDefaultOkButtonTakesTheFocus()
+    // The OK button, which has the focus when the box opens, and the link after it.
+    void onlyTheDefaultOkButtonAndTheLinkTakeTheFocus()
     {
         QVERIFY(okButton()->isDefault());
         for (const QWidget *control : about->findChildren<QWidget *>()) {
-            if (control != okButton())
+            if (control != okButton() && control != link())
                 QCOMPARE(control->focusPolicy(), Qt::NoFocus);
         }
+        QCOMPARE(link()->focusPolicy(), Qt::TabFocus);
+    }
+
+    void theLinkIsReachedWithTabAndOpenedFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+
+    void theLinkIsReachedWithTabAndOpenedFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        QWidget *afterTab = nullptr;
+        const Showing showing = showModalAnd([&] {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            afterTab = QApplication::focusWidget();
+            QTest::keyClick(afterTab, Qt::Key(key));
+        });
+        QCOMPARE(afterTab, link());
+        QCOMPARE(int(opened.size()), 1);
+        QVERIFY(!showing.closedByAction);
+    }
+
+    void assistiveTechnologySeesANamedIconAndALinkToPress()
+    {
+        QAccessibleInterface *icon =
+            QAccessible::queryAccessibleInterface(about->findChild<QLabel *>(QStringLiteral("Image1")));
+        QVERIFY(!icon->text(QAccessible::Name).isEmpty());
+        QAccessibleInterface *accessibleLink = QAccessible::queryAccessibleInterface(link());
+        QCOMPARE(accessibleLink->role(), QAccessible::Link);
+        QCOMPARE(accessibleLink->text(QAccessible::Name), link()->text());
+        QVERIFY(accessibleLink->state().focusable);
+        accessibleLink->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(int(opened.size()), 1);
     }
 
     void theWarningIsRedAndTheLinkBlue_data()

@@ -101,6 +101,30 @@ private slots:
         const double contrast = drawnContrast(*link, about.palette().color(QPalette::Window));
         QVERIFY2(contrast >= leastReadableContrast, qPrintable(QStringLiteral("contrast %1").arg(contrast)));
     }
+
+    void theAboutBoxsOwnColoursReadWellOnLightAndDark_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("label");
+        for (const bool dark : {false, true}) {
+            for (const char *label : {"Label5", "Label4"})
+                QTest::addRow("%s %s", dark ? "dark" : "light", label) << dark << QString::fromLatin1(label);
+        }
+    }
+
+    // The red warning and the link, drawn by the program in colours of its own choosing.
+    void theAboutBoxsOwnColoursReadWellOnLightAndDark()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, label);
+        QApplication::setPalette(dark ? darkPalette() : desktop);
+        TfrmAbout about;
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        const double contrast = drawnContrast(*about.findChild<QLabel *>(label), about.palette().color(QPalette::Window));
+        QApplication::setPalette(darkPalette());
+        QVERIFY2(contrast >= readableTextContrast, qPrintable(QStringLiteral("contrast %1").arg(contrast)));
+    }
 };
 
 TORMEL_UI_TEST(DarkThemeTest)

@@ -4,6 +4,7 @@
 
 #include "core/font_size.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -325,6 +326,19 @@ private slots:
 
         QVERIFY(ok);
         QCOMPARE(chooser.font(), (ChooserFont{"ＭＳ Ｐ明朝", -27, tormel::fsStrikeOut, Color::Rgb(0x008000), 0}));
+    }
+
+    // A screen reader names every list, field and the sample, not just the captioned ones.
+    void everyControlHasAName()
+    {
+        tormel::FontChooser chooser(nullptr);
+        chooser.font() = formFont;
+        executeWith(chooser, [](QDialog &dialog) {
+            for (const char *name : {"faces", "styles", "sizeEdit", "sizes", "colors", "scripts", "sample"}) {
+                QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget<QWidget>(dialog, name));
+                QVERIFY2(accessible && !accessible->text(QAccessible::Name).isEmpty(), name);
+            }
+        });
     }
 
     // The program's own name in other letter case, a cell height, stray style bits, the window-text

@@ -77,7 +77,8 @@ private slots:
                  std::string("[MainWindow]\r\nTop=0\r\nLeft=0\r\nWidth=300\r\nHeight=287\r\n\r\n"
                              "[InputBox]\r\nHeight=61\r\n\r\n"
                              "[Font1]\r\nName=FixedSys\r\nSize=14\r\nStyle=0\r\n\r\n"
-                             "[Font2]\r\nName=FixedSys\r\nSize=14\r\nStyle=0\r\n"));
+                             "[Font2]\r\nName=FixedSys\r\nSize=14\r\nStyle=0\r\n\r\n"
+                             "[Options]\r\nIgnoreCase=1\r\nIgnoreWidth=1\r\nKanaAlike=0\r\nRomaji=0\r\nWordWrap=0\r\n"));
     }
 
     void sizeCaptionThenPlainTitle_data()
@@ -385,7 +386,8 @@ private slots:
         QCOMPARE(fixture->readFile("tormel.tmt"), std::string("saved"));
         QCOMPARE(fixture->messages.size(), std::size_t(1));
         QCOMPARE(message(0), settingsFileMessage);
-        QVERIFY(fixture->readFile("config/tormel.ini").find("[Font2]\r\nName=FixedSys\r\nSize=14\r\nStyle=0\r\n")
+        QVERIFY(fixture->readFile("config/tormel.ini").find("[Font2]\r\nName=FixedSys\r\nSize=14\r\nStyle=0\r\n\r\n"
+                             "[Options]\r\nIgnoreCase=1\r\nIgnoreWidth=1\r\nKanaAlike=0\r\nRomaji=0\r\nWordWrap=0\r\n")
                 != std::string::npos);
         QCOMPARE(fixture->opened.size(), std::size_t(0)); // no err.txt in the current folder
     }

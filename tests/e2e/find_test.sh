@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Find in the real program: Ctrl+F, a full-width word found by typing its half-width form,
+# the match selected in the memory box (copied and pasted into the input box, then added, so
+# the memory file shows exactly what was selected); word wrap switched on from the 書式 menu
+# and remembered at the next start.
+source "$(dirname "$0")/lib.sh"
+
+start_display
+dir="$(new_program_folder)"
+memory="$dir/app/tormel.tmt"
+printf '[2026/12/01 9:00:00]\r\n会議はＡＢＣ社で\r\n\r\n' >"$memory"
+cp "$memory" "$e2e_tmp/old.tmt"
+start_tormel "$dir"
+pid=$TORMEL_PID
+wait_main_window "$pid"
+main=$WINDOW
+
+log "Ctrl+F, typing abc finds ＡＢＣ"
+press "$main" ctrl+f
+type_text "$main" abc
+press "$main" Escape ctrl+c F6 ctrl+v ctrl+n
+
+log "word wrap on from the menu"
+press "$main" alt+z
+wait_menu "$pid"
+xdotool key w
+close_with_ctrl_q "$pid" "$main"
+{
+  head -n 1 "$memory"
+  printf 'ＡＢＣ\r\n\r\n'
+  cat "$e2e_tmp/old.tmt"
+} >"$e2e_tmp/expected.tmt"
+expect_bytes "$memory" "$e2e_tmp/expected.tmt"
+grep -q $'^WordWrap=1\r$' "$dir/app/tormel.ini" || fail "word wrap not written: $(cat "$dir/app/tormel.ini")"
+
+log "the next start reads word wrap back and writes it again"
+start_tormel "$dir"
+pid=$TORMEL_PID
+wait_main_window "$pid"
+close_with_ctrl_q "$pid" "$WINDOW"
+grep -q $'^WordWrap=1\r$' "$dir/app/tormel.ini" || fail "word wrap lost at the next start: $(cat "$dir/app/tormel.ini")"
+log "passed"
