@@ -17,6 +17,7 @@
 #include "platform/document_opener.h"
 #include "platform/dropped_files.h"
 #include "platform/error_report.h"
+#include "platform/file_locations.h"
 #include "platform/message_box.h"
 #include "platform/product.h"
 #include "platform/program_files.h"
@@ -49,7 +50,6 @@ TfrmMain *frmMain = nullptr;
 namespace {
 
 const char *const textFileFilter = "テキストファイル(*.txt)|*.txt|すべてのファイル(*.*)|*.*";
-const char *const memoryFallbackName = "tormel.tmt";
 const char *const settingsFallbackName = "tormel.ini";
 const char *const troubleDocument = "err.txt";
 const char *const helpDocument = "Readme.txt";
@@ -59,7 +59,7 @@ constexpr std::uint8_t windowFontStyle = 0;
 
 std::string settingsFilePath()
 {
-    return companionPath(programFilePath(), ".ini");
+    return companionPath(userFilesStem(), ".ini");
 }
 
 BoxFont boxFontFrom(const std::string &name, std::int32_t size, std::uint8_t style, Color color)
@@ -90,7 +90,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>()),
       OD1(this, FileDialogKind::Open, textFileFilter, ".txt"),
       SD1(this, FileDialogKind::Save, textFileFilter, ".txt"),
-      FD1(this), memoryFile_(programFilePath)
+      FD1(this), memoryFile_(userFilesStem)
 {
     frmMain = this;
     ui->setupUi(this);
@@ -271,8 +271,8 @@ void TfrmMain::FormCloseQuery()
         report(memoryFileFailureMessage);
         openDocument(troubleDocument);
         try {
-            memoryFile_.refuseFallback(memoryFallbackName);
-            saveMemoryBox(memoryFallbackName);
+            memoryFile_.refuseFallback(memoryFallbackPath());
+            saveMemoryBox(memoryFallbackPath());
             finishDraft();
         } catch (...) {
             fallbackFailure = std::current_exception();
