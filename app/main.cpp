@@ -1,8 +1,10 @@
 // The entry: Qt's and the program's own options, one copy per user (a later start hands its
 // file to the running copy), then the main window and the event loop.
+#include "core/command_line_answer.h"
 #include "forms/Unit1.h"
 #include "platform/command_line.h"
 #include "platform/error_report.h"
+#include "platform/file_locations.h"
 #include "platform/instance_lock.h"
 #include "platform/program_files.h"
 #include "platform/running_copy.h"
@@ -13,6 +15,8 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+
+#include <cstdio>
 
 namespace {
 
@@ -29,6 +33,12 @@ void loadQtTranslations(QApplication &app)
 
 int main(int argc, char *argv[])
 {
+    // Before Qt: --help and --version need no display. They are no start, so they leave the
+    // lock alone.
+    if (const auto answer = tormel::commandLineAnswer(argc, argv, TORMEL_VERSION, tormel::japaneseMessages())) {
+        std::fputs(answer->c_str(), stdout);
+        return 0;
+    }
     tormel::requestPlatform();
     // Takes Qt's own options (-style, -platform, ...) out of argv.
     QApplication app(argc, argv);
@@ -36,7 +46,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(TORMEL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("tormel"));
     loadQtTranslations(app);
-    // --help and --version end here: they are no start, so they leave the lock alone.
+    // A wrong option ends here, before the lock.
     const std::optional<std::string> file = tormel::readCommandLine(argc, argv);
 
     // Before any window and before the file is looked at: a second copy hands its file to the
@@ -48,6 +58,9 @@ int main(int argc, char *argv[])
 
     if (file)
         tormel::setCommandLineArguments({*file});
+    // The user's own folder of an install for everyone, made at the first start. When it
+    // cannot be made the report says why, before the memory file's load reports it missing.
+    tormel::guarded([] { tormel::prepareUserFiles(); });
     TfrmMain mainWindow;
     if (mainWindow.hasClosed())
         return 0;

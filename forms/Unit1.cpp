@@ -18,6 +18,7 @@
 #include "platform/document_opener.h"
 #include "platform/dropped_files.h"
 #include "platform/error_report.h"
+#include "platform/file_locations.h"
 #include "platform/find_bar.h"
 #include "platform/focus_cycle.h"
 #include "platform/journal_search.h"
@@ -55,7 +56,6 @@ TfrmMain *frmMain = nullptr;
 namespace {
 
 const char *const textFileFilter = "テキストファイル(*.txt)|*.txt|すべてのファイル(*.*)|*.*";
-const char *const memoryFallbackName = "tormel.tmt";
 const char *const settingsFallbackName = "tormel.ini";
 const char *const troubleDocument = "err.txt";
 const char *const helpDocument = "Readme.txt";
@@ -65,7 +65,7 @@ constexpr std::uint8_t windowFontStyle = 0;
 
 std::string settingsFilePath()
 {
-    return companionPath(programFilePath(), ".ini");
+    return companionPath(userFilesStem(), ".ini");
 }
 
 BoxFont boxFontFrom(const std::string &name, std::int32_t size, std::uint8_t style, Color color)
@@ -96,7 +96,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>()),
       OD1(this, FileDialogKind::Open, textFileFilter, ".txt"),
       SD1(this, FileDialogKind::Save, textFileFilter, ".txt"),
-      FD1(this), memoryFile_(programFilePath)
+      FD1(this), memoryFile_(userFilesStem)
 {
     frmMain = this;
     ui->setupUi(this);
@@ -290,8 +290,8 @@ void TfrmMain::FormCloseQuery()
         report(memoryFileFailureMessage);
         openDocument(troubleDocument);
         try {
-            memoryFile_.refuseFallback(memoryFallbackName);
-            saveMemoryBox(memoryFallbackName);
+            memoryFile_.refuseFallback(memoryFallbackPath());
+            saveMemoryBox(memoryFallbackPath());
             finishDraft();
         } catch (...) {
             fallbackFailure = std::current_exception();

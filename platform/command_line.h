@@ -1,15 +1,16 @@
 #pragma once
 // The program's own command line, read after QApplication has taken Qt's options (-style,
-// -platform, ...) out of it: --help and --version answer and end the process; "--" ends the
-// options; the file to load is the first argument that is not empty, later ones are ignored.
+// -platform, ...) out of it (--help and --version were answered before, see
+// core/command_line_answer.h): "--" ends the options; the file to load is the first argument
+// that is not empty, later ones are ignored.
 #include <optional>
 #include <string>
 
 namespace tormel {
 
-// argc and argv as QApplication left them. Answers --help, --version and a wrong option on
-// the terminal and ends the process there; otherwise returns the file named, with the bytes
-// the system passed.
+// argc and argv as QApplication left them. Reports an option it does not know on the
+// terminal and ends the process there; otherwise returns the file named, with the bytes the
+// system passed.
 std::optional<std::string> readCommandLine(int argc, char **argv);
 
 } // namespace tormel

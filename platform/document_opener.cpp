@@ -1,5 +1,7 @@
 #include "platform/document_opener.h"
 
+#include "platform/file_locations.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -32,7 +34,9 @@ void setDocumentOpenerSeam(std::function<void(const std::string &)> launcher)
 
 void openDocument(const std::string &name)
 {
-    const QFileInfo file(QDir::current(), QString::fromStdString(name));
+    const std::string folder = documentFolder();
+    const QDir where = folder.empty() ? QDir::current() : QDir(QString::fromStdString(folder));
+    const QFileInfo file(where, QString::fromStdString(name));
     if (file.isFile())
         launch(QUrl::fromLocalFile(file.absoluteFilePath()));
 }

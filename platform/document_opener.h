@@ -6,7 +6,8 @@
 
 namespace tormel {
 
-// A bare name is looked up in the current directory; a missing file opens nothing.
+// A bare name is looked up in the documents' folder (the current one for a copy installed for
+// one user); a missing file opens nothing.
 void openDocument(const std::string &name);
 void openWebPage(const std::string &address);
 

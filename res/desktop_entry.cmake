@@ -45,3 +45,14 @@ function(tormel_write_desktop_entry template destination folder)
   tormel_desktop_string("${folder}" TORMEL_PATH)
   configure_file("${template}" "${destination}" @ONLY)
 endfunction()
+
+# The entry of a program installed for everyone: found on the search path, started in the
+# user's own folder (its files and documents have their own fixed places).
+function(tormel_write_system_desktop_entry template destination)
+  file(READ "${template}" entry)
+  string(REGEX REPLACE "\nPath=@TORMEL_PATH@\n" "\n" entry "${entry}")
+  set(TORMEL_EXEC tormel)
+  set(TORMEL_TRY_EXEC tormel)
+  string(CONFIGURE "${entry}" entry @ONLY)
+  file(WRITE "${destination}" "${entry}")
+endfunction()

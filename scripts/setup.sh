@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages this project needs, only those that are missing: what
 # building and running the program take, and with --tests also what the tests and the
-# benchmarks take. Root installs directly; anyone else goes through sudo.
-# Usage: scripts/setup.sh [--tests]
+# benchmarks take, and with --package what building the Debian package takes (the tests
+# build it too). Root installs directly; anyone else goes through sudo.
+# Usage: scripts/setup.sh [--tests | --package]
 set -euo pipefail
 
 packages=(
@@ -22,7 +23,14 @@ packages=(
   fonts-ipafont-gothic
   fonts-ipafont-mincho
 )
+package_packages=(
+  debhelper
+  dpkg-dev
+  fakeroot
+  lintian
+)
 test_packages=(
+  "${package_packages[@]}"
   libgtest-dev
   libgmock-dev
   libbenchmark-dev
@@ -57,8 +65,9 @@ test_packages=(
 case "${1:-}" in
 '') ;;
 --tests) packages+=("${test_packages[@]}") ;;
+--package) packages+=("${package_packages[@]}") ;;
 *)
-  echo "usage: $0 [--tests]" >&2
+  echo "usage: $0 [--tests | --package]" >&2
   exit 2
   ;;
 esac

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The AppStream metadata and the desktop entry, as the build makes them, pass the desktop's
-# own checkers without a remark, and no template placeholder is left in either.
+# own checkers without a remark, and no template placeholder is left in either, nor an
+# address in a domain reserved for examples.
 # Usage: metadata_test.sh METAINFO DESKTOP_ENTRY
 set -euo pipefail
 metainfo="$1" entry="$2"
@@ -12,6 +13,9 @@ for file in "$metainfo" "$entry"; do
   if grep -n '@[A-Z_]*@' "$file"; then fail "$file keeps a template placeholder"; fi
 done
 
+if grep -nE 'https?://([^/<"]*\.)?example\.(org|com|net)' "$metainfo"; then fail "$metainfo names a placeholder address"; fi
+
+# The network is not asked: the build machines have none.
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $metainfo"
 
 remarks="$(desktop-file-validate "$entry" 2>&1)" || fail "desktop-file-validate rejects $entry: $remarks"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The command line as a table: --help and --version answer on the terminal and end with
-# status 0, without a window and without taking the lock; Qt's own options are Qt's; "--"
+# status 0, without a display, without a window and without taking the lock, in the one
+# language of the locale; Qt's own options are Qt's; "--"
 # ends the options; the first argument that is not empty names the file loaded into the
 # input box, which the close turns into the newest memory entry.
 source "$(dirname "$0")/lib.sh"
@@ -16,16 +17,26 @@ printf 'file.txt' >"$files/file.txt"
 printf 'first of two' >"$files/a.txt"
 printf 'second of two' >"$files/b.txt"
 
-# A start that answers on the terminal: its first line matches PATTERN, status 0, no window
-# (run_tormel would wait for its close), and neither the lock nor a memory file was made.
-# Usage: expect_answer PATTERN ARG...
+# A start that answers on the terminal under LANG=LOCALE with no display at all (Qt, asked
+# for xcb, would abort there): its first line matches PATTERN, status 0, nothing on stderr,
+# every line in the locale's language, and neither the lock nor a memory file was made.
+# Usage: expect_answer LOCALE PATTERN ARG...
 expect_answer() {
-  local pattern="$1" status=0
-  shift
-  log "tormel $*"
-  run_tormel "$dir" "$@" || status=$?
+  local locale="$1" pattern="$2" status=0
+  shift 2
+  log "LANG=$locale tormel $*, no display"
+  (
+    unset DISPLAY WAYLAND_DISPLAY
+    LANG="$locale" run_tormel "$dir" "$@"
+  ) || status=$?
   [ "$status" -eq 0 ] || fail "tormel $*: status $status; $(cat "$dir/stderr")"
   [[ "$(head -n 1 "$dir/stdout")" =~ $pattern ]] || fail "tormel $* printed: $(cat "$dir/stdout")"
+  [ ! -s "$dir/stderr" ] || fail "tormel $* wrote to stderr: $(cat "$dir/stderr")"
+  if [ "$locale" = C ]; then
+    if LC_ALL=C grep -n '[^ -~]' "$dir/stdout"; then fail "tormel $* under LANG=C printed more than English"; fi
+  else
+    if grep -nwE 'Usage|Options|show|help and|version and' "$dir/stdout"; then fail "tormel $* under LANG=$locale printed English"; fi
+  fi
   [ ! -e "$lock" ] || fail "tormel $* took the lock"
   [ ! -e "$memory" ] || fail "tormel $* made a memory file"
 }
@@ -49,9 +60,14 @@ expect_loaded() {
   fi
 }
 
-expect_answer '^(Usage|使い方): .*tormel' --help
-expect_answer '^(Usage|使い方): .*tormel' -h
-expect_answer '^tormel [0-9]+\.[0-9]+\.[0-9]+$' --version
+# The version as the about box shows it: major.minor, the minor in two digits.
+expect_answer C '^Usage: tormel \[' --help
+expect_answer C '^Usage: tormel \[' -h
+expect_answer C '^Usage: tormel \[' -platform xcb --help file.txt
+expect_answer C '^tormel [0-9]+\.[0-9]{2}$' --version
+expect_answer ja_JP.UTF-8 '^使い方: tormel \[' --help
+expect_answer ja_JP.UTF-8 '^使い方: tormel \[' -h
+expect_answer ja_JP.UTF-8 '^tormel [0-9]+\.[0-9]{2}$' -v
 
 log "a wrong option is reported, with a status that says so"
 status=0

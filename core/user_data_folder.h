@@ -1,0 +1,20 @@
+#pragma once
+// Where an installed-for-everyone program keeps one user's own files (the journal, the
+// settings, the draft, whatever is kept aside): a folder of that user's data folder that
+// only they can enter. The program's folder belongs to the system then, not to the user.
+#include <optional>
+#include <string>
+
+namespace tormel {
+
+// "<XDG_DATA_HOME>/tormel" when XDG_DATA_HOME is an absolute path, else
+// "<home>/.local/share/tormel"; nothing when the home is not an absolute path either.
+std::optional<std::string> userDataFolder(const char *xdgDataHome, const char *home);
+
+// Makes the folder on its first use: it and its missing parents are created for their owner
+// alone (mode 700), and an empty journal of the given name goes in, so that the first start
+// opens on an empty memory box as an installed copy does. A folder that is there is left as
+// it is, whatever it holds. Throws EFCreateError naming the folder that could not be made.
+void prepareUserDataFolder(const std::string &folder, const std::string &journalName);
+
+} // namespace tormel

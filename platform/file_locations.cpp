@@ -1,0 +1,73 @@
+#include "platform/file_locations.h"
+
+#include "core/user_data_folder.h"
+#include "platform/program_files.h"
+
+#include <cstdlib>
+#include <optional>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace tormel {
+
+namespace {
+
+constexpr const char *memoryFileName = "tormel.tmt";
+
+// HOME as the session gives it, else the account's home folder.
+const char *homeFolder()
+{
+    if (const char *home = std::getenv("HOME"); home && home[0] == '/')
+        return home;
+    const passwd *entry = ::getpwuid(::getuid());
+    return entry && entry->pw_dir ? entry->pw_dir : nullptr;
+}
+
+// Asked from the save threads too: the environment is read once, the first time.
+const std::optional<std::string> &dataFolder()
+{
+    static const std::optional<std::string> folder = userDataFolder(std::getenv("XDG_DATA_HOME"), homeFolder());
+    return folder;
+}
+
+// Without any home folder the files stay in the current folder, under their bare names.
+std::string dataFolderOrCurrent()
+{
+    return dataFolder().value_or(".");
+}
+
+} // namespace
+
+bool installedForEveryone()
+{
+    return TORMEL_SYSTEM_INSTALL;
+}
+
+std::string userFilesStem()
+{
+    if (!installedForEveryone())
+        return programFilePath();
+    return dataFolderOrCurrent() + "/tormel";
+}
+
+void prepareUserFiles()
+{
+    if (installedForEveryone() && dataFolder())
+        prepareUserDataFolder(*dataFolder(), memoryFileName);
+}
+
+std::string memoryFallbackPath()
+{
+    if (!installedForEveryone())
+        return memoryFileName;
+    return dataFolderOrCurrent() + "/" + memoryFileName;
+}
+
+std::string documentFolder()
+{
+    if (!installedForEveryone())
+        return {};
+    return TORMEL_DOC_DIR;
+}
+
+} // namespace tormel

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# The Debian package, as a user gets it: scripts/package.sh builds it, lintian finds no
+# error, apt installs it with the program, its documents and its desktop files in the system's
+# folders and nothing in anyone's home. An ordinary user (nobody, with a home and runtime
+# folder of their own) starts /usr/bin/tormel on the test's display: the first start opens on
+# an empty journal without a report, a note and the settings land in ~/.local/share/tormel/
+# (mode 700), F1 opens the installed Readme.txt, nothing is written outside that home, and a
+# second start reads the journal back. apt remove takes every installed file and leaves the
+# user's files. The package is removed at the end however the test ends.
+# Usage: package_test.sh SOURCE_DIR (exit status 77: skipped, with the reason printed)
+set -euo pipefail
+source_dir="$(realpath "$1")"
+
+skip() {
+  echo "SKIPPED: $*"
+  exit 77
+}
+[ "$(id -u)" -eq 0 ] || skip "installing a package takes root, and this test runs as $(id -un)"
+for tool in dpkg dpkg-buildpackage dh apt-get lintian setpriv Xvfb; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup.sh --tests installs it)"
+done
+dpkg --audit >/dev/null 2>&1 || skip "dpkg is not usable here: dpkg --audit failed"
+if dpkg-query -W -f='${Status}' tormel 2>/dev/null | grep -q 'installed'; then
+  skip "a tormel package is installed on this machine already; the test would replace and remove it"
+fi
+
+export TORMEL_EXE=/usr/bin/tormel
+source "$source_dir/tests/e2e/lib.sh"
+
+installed_by_us=false
+remove_package() {
+  if $installed_by_us && dpkg-query -W -f='${Status}' tormel 2>/dev/null | grep -q 'installed'; then
+    DEBIAN_FRONTEND=noninteractive apt-get remove -y -q tormel >/dev/null 2>&1 || dpkg --purge tormel >/dev/null 2>&1 || true
+  fi
+}
+trap 'status=$?; remove_package; (exit $status); e2e_cleanup' EXIT
+
+log "building the package"
+deb="$("$source_dir/scripts/package.sh" "$e2e_tmp/out" | tail -n 1)"
+version="$(sed -n 's/^project(tormel VERSION \([^ ]*\) .*/\1/p' "$source_dir/CMakeLists.txt")"
+[ "$(basename "$deb")" = "tormel_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).deb" ] || fail "package named $deb"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version), project $version"
+depends="$(dpkg-deb -f "$deb" Depends)"
+[[ $depends == *libqt6widgets6* && $depends == *libc6* ]] || fail "Depends does not come from the libraries: $depends"
+
+log "lintian"
+lintian --tag-display-limit 0 "$deb" >"$e2e_tmp/lintian" 2>&1 || true
+cat "$e2e_tmp/lintian" >&2
+if grep -q '^E:' "$e2e_tmp/lintian"; then fail "lintian reports errors"; fi
+
+log "the package's files"
+dpkg-deb -x "$deb" "$e2e_tmp/unpacked"
+for file in usr/bin/tormel usr/share/applications/tormel.desktop \
+  usr/share/icons/hicolor/{16x16,32x32,48x48}/apps/tormel.png usr/share/icons/hicolor/scalable/apps/tormel.svg \
+  usr/share/metainfo/org.example.zelk.tormel.metainfo.xml usr/share/doc/tormel/copyright; do
+  [ -f "$e2e_tmp/unpacked/$file" ] || fail "the package has no /$file"
+done
+for doc in Readme.txt err.txt; do
+  cmp -s "$source_dir/res/docs/$doc" "$e2e_tmp/unpacked/usr/share/doc/tormel/$doc" || fail "/usr/share/doc/tormel/$doc not as in the sources"
+done
+unexpected="$(cd "$e2e_tmp/unpacked" && find . -type f | grep -E 'cache$|\.tmt$|\.ini$|^\./(home|root|etc)/' || true)"
+[ -z "$unexpected" ] || fail "the package ships files that are not its own: $unexpected"
+leaked="$(grep -rlaF -e "$source_dir" -e /tmp/tormel-package- "$e2e_tmp/unpacked" || true)"
+[ -z "$leaked" ] || fail "build paths in the package: $leaked"
+
+# The ordinary user: a home and a runtime folder of their own, nothing in the home yet.
+home="$e2e_tmp/home"
+runtime="$e2e_tmp/runtime"
+mkdir -m 700 "$home" "$runtime"
+chown "$NOBODY:$NOBODY" "$home" "$runtime"
+user_files="$home/.local/share/tormel"
+
+log "apt install"
+installed_by_us=true
+DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$deb" >"$e2e_tmp/apt.log" 2>&1 ||
+  { cat "$e2e_tmp/apt.log" >&2; fail "apt-get install failed"; }
+mapfile -t package_files < <(dpkg -L tormel | while read -r path; do [ -d "$path" ] || echo "$path"; done)
+[ "${#package_files[@]}" -gt 0 ] || fail "dpkg lists no installed files"
+[ -x /usr/bin/tormel ] || fail "no /usr/bin/tormel"
+[ -z "$(ls -A "$home")" ] || fail "the install wrote into a user's home: $(find "$home")"
+
+start_display
+record_opened_documents
+marker="$e2e_tmp/marker"
+touch "$marker"
+sleep 1 # the marker's time is before anything the user's copy writes
+
+# Starts the installed program as the ordinary user in their home, as the desktop does.
+start_as_user() {
+  (
+    cd "$home"
+    exec env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$runtime" \
+      setpriv --reuid="$NOBODY" --regid="$NOBODY" --clear-groups /usr/bin/tormel
+  ) >>"$e2e_tmp/stdout" 2>>"$e2e_tmp/stderr" </dev/null &
+  TORMEL_PID=$!
+  e2e_pids+=("$TORMEL_PID")
+  wait_main_window "$TORMEL_PID"
+  [ -z "$(windows_of "$TORMEL_PID" DIALOG)" ] || fail "the start shows a message box"
+}
+
+log "first start: an empty journal, no report"
+start_as_user
+pid=$TORMEL_PID
+main=$WINDOW
+[ "$(stat -c '%a %u' "$user_files")" = "700 $NOBODY" ] || fail "$user_files: $(stat -c '%a %U' "$user_files")"
+press "$main" F1
+wait_opened /usr/share/doc/tormel/Readme.txt 1
+type_text "$main" "first note"
+press "$main" ctrl+n
+close_with_ctrl_q "$pid" "$main"
+expect_memory_file "$user_files/tormel.tmt" /dev/null "first note"
+[ -s "$user_files/tormel.ini" ] || fail "no settings file in $user_files"
+
+log "second start: the journal is read back"
+start_as_user
+pid=$TORMEL_PID
+type_text "$WINDOW" "second note"
+close_with_ctrl_q "$pid" "$WINDOW"
+expect_memory_file "$user_files/tormel.tmt" /dev/null "second note" "first note"
+[ "$(cd "$user_files" && ls -A | sort | tr '\n' ' ')" = "tormel.ini tormel.tmt " ] ||
+  fail "the user's folder holds: $(ls -lA "$user_files")"
+
+log "nothing written outside the user's home"
+# Everything the user's copies wrote belongs to nobody; other tests' folders are theirs.
+outside="$(find / /tmp /var/tmp /dev/shm -xdev -user "$NOBODY" -newer "$marker" \
+  -not -path "$home" -not -path "$home/*" -not -path "$runtime" -not -path "$runtime/*" \
+  -not -path '/tmp/tormel-e2e.*' -not -path '/proc/*' 2>/dev/null | sort -u || true)"
+[ -z "$outside" ] || fail "written outside the user's home: $outside"
+
+log "apt remove"
+cp -a "$user_files" "$e2e_tmp/user-files-before"
+DEBIAN_FRONTEND=noninteractive apt-get remove -y -q tormel >"$e2e_tmp/apt.log" 2>&1 ||
+  { cat "$e2e_tmp/apt.log" >&2; fail "apt-get remove failed"; }
+for file in "${package_files[@]}"; do
+  [ ! -e "$file" ] || fail "apt remove left $file"
+done
+diff -r "$e2e_tmp/user-files-before" "$user_files" || fail "apt remove changed the user's files"
+log "passed"
