@@ -67,7 +67,7 @@ for delay in 0 0.005 0.01 0.02 0.05 0.2; do
     cp "$dir/app/tormel.tmt" "$current"
   fi
   if ! cmp -s "$dir/app/tormel.ini" "$old_settings"; then
-    [ "$(grep -c $'^[A-Za-z]*=-\\?[0-9A-Za-z]*\r$' "$dir/app/tormel.ini")" -eq 11 ] ||
+    [ "$(grep -c $'^[A-Za-z]*=-\\?[0-9A-Za-z]*\r$' "$dir/app/tormel.ini")" -eq 16 ] ||
       fail "the settings file is neither the old one nor a whole new one: $(od -c "$dir/app/tormel.ini")"
     cp "$dir/app/tormel.ini" "$old_settings"
   fi

@@ -46,6 +46,9 @@ hostile_settings() {
   if [ -n "$written" ]; then printf '%s' "$(mib_of N | head -c 31)"; else mib_of N; fi
   if [ -n "$written" ]; then printf '\r\nSize=9\r\nStyle=255\r\n'; else printf '\r\nSize=9\r\nStyle=-1\r\n'; fi
   printf '[MainWindow]\r\nTop=dup\r\n'
+  if [ -n "$written" ]; then
+    printf '\r\n[Options]\r\nIgnoreCase=1\r\nIgnoreWidth=1\r\nKanaAlike=0\r\nRomaji=0\r\nWordWrap=0\r\n'
+  fi
 }
 dir="$(new_program_folder)"
 : >"$dir/app/tormel.tmt"
@@ -67,7 +70,8 @@ for _ in $(seq 1 64); do cat "$e2e_tmp/bytes"; done >"$dir/app/tormel.ini"
   cat "$dir/app/tormel.ini"
   printf '\n\n'
   printf '%s\n' '[MainWindow]' Top=0 Left=0 Width=300 Height=287 '' '[InputBox]' Height=61 '' \
-    '[Font1]' Name=FixedSys Size=14 Style=0 '' '[Font2]' Name=FixedSys Size=14 Style=0
+    '[Font1]' Name=FixedSys Size=14 Style=0 '' '[Font2]' Name=FixedSys Size=14 Style=0 '' \
+    '[Options]' IgnoreCase=1 IgnoreWidth=1 KanaAlike=0 Romaji=0 WordWrap=0
 } >"$e2e_tmp/expected.ini"
 start_and_close "$dir"
 expect_same_bytes "$dir/app/tormel.ini" "$e2e_tmp/expected.ini"
