@@ -34,7 +34,8 @@ def descendants(node, depth=0):
 def boxes(pid):
     found = []
     for node in descendants(application(pid)):
-        if node.getRole() == pyatspi.ROLE_TEXT:
+        # The boxes; the find bar's one-line field is text too.
+        if node.getRole() == pyatspi.ROLE_TEXT and node.getState().contains(pyatspi.STATE_MULTI_LINE):
             text = node.queryText()
             caret = text.caretOffset
             extents = {}
