@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace tormel {
@@ -54,6 +55,16 @@ std::string moveAside(const std::string &path, const std::string &stamp)
     return kept;
 }
 
+void syncFolderOf(const std::string &path)
+{
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+}
+
 bool isLink(const std::string &path)
 {
     std::error_code error;
@@ -79,19 +90,9 @@ std::string keptDraftMessage(const std::string &keptPath)
     return "起動時に入力ボックスへ戻せなかった下書きを、次の名前で残しました。\r\n" + keptPath;
 }
 
-MemoryFile::MemoryFile(std::function<std::string()> programPath, Clock clock)
-    : programPath_(std::move(programPath)), clock_(std::move(clock))
+MemoryFile::MemoryFile(std::function<JournalPaths()> paths, Clock clock)
+    : paths_(std::move(paths)), clock_(std::move(clock))
 {
-}
-
-std::string MemoryFile::path() const
-{
-    return companionPath(programPath_(), ".tmt");
-}
-
-std::string MemoryFile::draftPath() const
-{
-    return companionPath(programPath_(), ".draft");
 }
 
 void MemoryFile::recordLoad(bool whole, std::optional<FileIdentity> loaded)
@@ -168,7 +169,7 @@ std::optional<KeptAside> MemoryFile::save(std::string_view bytes)
 
 std::string MemoryFile::saveInputAside(std::string_view bytes) const
 {
-    const std::string kept = freeName(companionPath(programPath_(), ".input."), stampOf(clock_()), ".txt");
+    const std::string kept = freeName(companionPath(path(), ".input."), stampOf(clock_()), ".txt");
     saveTextFile(kept, bytes);
     return kept;
 }
@@ -193,8 +194,12 @@ void saveDraftFile(const std::string &draftPath, std::string_view bytes)
 
 void removeDraftFile(const std::string &draftPath)
 {
-    if (::unlink(draftPath.c_str()) != 0 && errno != ENOENT)
+    if (::unlink(draftPath.c_str()) != 0) {
+        if (errno == ENOENT)
+            return;
         throw EFCreateError(fileErrorText(FileFailure::Create, draftPath, errno));
+    }
+    syncFolderOf(draftPath);
 }
 
 namespace {

@@ -1,9 +1,13 @@
 #pragma once
-// The memory file's whole life beside the program: where it is, whether the memory box holds
+// The journal's whole life on disk: where the memory file is, whether the memory box holds
 // all of it, moving it aside when it does not, the fallback that must not take its place,
-// its save over no version but its own, and the draft of the input box kept beside it. The
-// window only shows messages.
+// its save over no version but its own, and the draft of the input box kept beside it.
+//
+// Threads: a MemoryFile is used by one thread at a time. The GUI thread hands it to the
+// running save's thread and takes it back only once that save is over; nothing in it is
+// locked.
 #include "core/file_identity.h"
+#include "core/journal_paths.h"
 #include "core/local_date_time.h"
 
 #include <functional>
@@ -44,13 +48,14 @@ public:
     // Hears of a file kept aside, right after the move and before the write.
     using KeptNotice = std::function<void(KeptAside kept)>;
 
-    explicit MemoryFile(std::function<std::string()> programPath, Clock clock = currentLocalDateTime);
+    explicit MemoryFile(std::function<JournalPaths()> paths, Clock clock = currentLocalDateTime);
 
     void setClock(Clock clock) { clock_ = std::move(clock); }
 
-    // Worked out afresh from the program's path each time: tormel.tmt and tormel.draft.
-    std::string path() const;
-    std::string draftPath() const;
+    // Worked out afresh each time: where the program keeps its files may be set late.
+    JournalPaths paths() const { return paths_(); }
+    std::string path() const { return paths_().memory; }
+    std::string draftPath() const { return paths_().draft; }
 
     // The start-up's load: the box holds the whole file, or only the part before a NUL.
     // `loaded` is the file's identity taken before it was read.
@@ -91,7 +96,7 @@ private:
     std::optional<std::string> keepUnloadedAt(const std::string &memoryPath);
     std::optional<std::string> keepChangedAt(const std::string &memoryPath);
 
-    std::function<std::string()> programPath_;
+    std::function<JournalPaths()> paths_;
     Clock clock_;
     // Until a load says otherwise, an existing file is one the box does not hold.
     bool loadedInFull_ = false;
@@ -102,7 +107,9 @@ private:
 // The draft's save and removal: atomic like every save, and safe on any thread.
 // Throws EFCreateError, EWriteError.
 void saveDraftFile(const std::string &draftPath, std::string_view bytes);
-// Removing a draft that is not there is no failure. Throws EFCreateError.
+// Removing a draft that is not there is no failure; the removal is on disk when this
+// returns, so a crash cannot bring the draft's note back beside the journal that holds it.
+// Throws EFCreateError.
 void removeDraftFile(const std::string &draftPath);
 
 // What a save while the program runs writes: each box's bytes, when that box changed.

@@ -24,7 +24,7 @@ using test::ScratchFolder;
 class MemoryFileTest : public ::testing::Test {
 protected:
     ScratchFolder folder;
-    MemoryFile file{[this] { return folder.path("tormel"); }, [] { return LocalDateTime{2004, 5, 17, 9, 3, 7}; }};
+    MemoryFile file{[this] { return journalPathsBeside(folder.path("tormel")); }, [] { return LocalDateTime{2004, 5, 17, 9, 3, 7}; }};
 
     std::string memoryPath() const { return folder.path("tormel.tmt"); }
     std::string draftPath() const { return folder.path("tormel.draft"); }
