@@ -150,7 +150,7 @@ std::vector<KeptAside> JournalKeeper::takeUnannounced()
 }
 
 // One message for each file kept aside while running, one after the other; the saves go on
-// while a message is open. A file is taken off the list only as its message is shown.
+// while a message is open.
 void JournalKeeper::announceKeptAside()
 {
     if (announcing_)
