@@ -51,13 +51,14 @@ private:
     {
         try {
             journal_.save(
-                paths_.memory, [this](const std::string &path) { steps_.writeMemoryBox(path); },
+                paths_.memory, [this](const std::string &path) { return steps_.writeMemoryBox(path); },
                 [this](const KeptAside &kept) { inform(keptAsideMessage(kept)); });
         } catch (const EFCreateError &) {
             report(memoryFileFailureMessage);
             steps_.openTroubleDocument();
-            journal_.refuseFallback(paths_.memoryFallback);
-            steps_.writeMemoryBox(paths_.memoryFallback);
+            journal_.saveFallback(
+                paths_.memoryFallback, [this](const std::string &path) { return steps_.writeMemoryBox(path); },
+                [this](std::string kept) { inform(keptFallbackMessage(kept)); });
             finishDraft();
             return false;
         }

@@ -36,8 +36,8 @@ public:
     // The input box's text, valid until the box changes.
     virtual std::string_view inputText() = 0;
     virtual void clearInput() = 0;
-    // Throws EFCreateError, EWriteError.
-    virtual void writeMemoryBox(const std::string &path) = 0;
+    // Yields the identity of what it wrote. Throws EFCreateError, EWriteError.
+    virtual std::optional<FileIdentity> writeMemoryBox(const std::string &path) = 0;
     // Throws EIniFileException.
     virtual void writeSettings(const std::string &path) = 0;
     virtual void openTroubleDocument() = 0;

@@ -85,6 +85,11 @@ std::string inputKeptMessage(const std::string &keptPath)
     return "記憶ボックスがいっぱいのため、入力ボックスの内容を次のファイルに保存しました。\r\n" + keptPath;
 }
 
+std::string keptFallbackMessage(const std::string &keptPath)
+{
+    return "代わりの保存先にあった別のファイルを、次の名前で残しました。\r\n" + keptPath;
+}
+
 std::string keptDraftMessage(const std::string &keptPath)
 {
     return "起動時に入力ボックスへ戻せなかった下書きを、次の名前で残しました。\r\n" + keptPath;
@@ -146,23 +151,33 @@ void MemoryFile::refuseFallback(const std::string &fallback) const
         throw EFCreateError(fileErrorText(FileFailure::Create, fallback, EEXIST));
 }
 
+void MemoryFile::saveFallback(const std::string &fallback, const Writer &write,
+                              const std::function<void(std::string kept)> &onKept)
+{
+    refuseFallback(fallback);
+    std::error_code error;
+    const std::optional<FileIdentity> there = fileIdentity(fallback);
+    const bool theMemoryFile = std::filesystem::equivalent(path(), fallback, error);
+    if (there && there->regularFile && there != fallbackWritten_ && !theMemoryFile)
+        onKept(moveAside(fallback, stampOf(clock_())));
+    fallbackWritten_ = write(fallback);
+}
+
 void MemoryFile::save(const std::string &memoryPath, const Writer &write, const KeptNotice &onKept)
 {
     if (auto unloaded = keepUnloadedAt(memoryPath))
         onKept({KeptAside::NotLoadedInFull, std::move(*unloaded)});
     else if (auto changed = keepChangedAt(memoryPath))
         onKept({KeptAside::ChangedOutside, std::move(*changed)});
-    write(memoryPath);
-    // Taken after the write: a change in between would count as ours (a moment's window
-    // that only a lock shared with the other program could close).
-    known_ = fileIdentity(memoryPath);
+    // What we wrote, not what is there a moment later: a change in between is someone else's.
+    known_ = write(memoryPath);
 }
 
 std::optional<KeptAside> MemoryFile::save(std::string_view bytes)
 {
     std::optional<KeptAside> kept;
     save(
-        path(), [bytes](const std::string &memoryPath) { saveTextFile(memoryPath, bytes); },
+        path(), [bytes](const std::string &memoryPath) { return saveTextFile(memoryPath, bytes); },
         [&kept](KeptAside aside) { kept = std::move(aside); });
     return kept;
 }
@@ -224,7 +239,7 @@ void saveJournal(MemoryFile &memoryFile, const std::string &memoryPath, const st
 {
     if (snapshot.memory) {
         memoryFile.save(
-            memoryPath, [&snapshot](const std::string &path) { saveTextFile(path, *snapshot.memory); }, onKept);
+            memoryPath, [&snapshot](const std::string &path) { return saveTextFile(path, *snapshot.memory); }, onKept);
     }
     saveDraftOf(draftPath, snapshot);
 }

@@ -39,12 +39,15 @@ std::string keptAsideMessage(const KeptAside &kept);
 std::string inputKeptMessage(const std::string &keptPath);
 // The same for a draft that the input box could not take back.
 std::string keptDraftMessage(const std::string &keptPath);
+// A file that was where the memory box's fallback goes, kept under another name.
+std::string keptFallbackMessage(const std::string &keptPath);
 
 class MemoryFile {
 public:
     using Clock = std::function<LocalDateTime()>;
-    // Writes the memory box's text at the path it is given.
-    using Writer = std::function<void(const std::string &path)>;
+    // Writes the memory box's text at the path it is given; yields the identity of what it
+    // wrote, taken before it took the file's place.
+    using Writer = std::function<std::optional<FileIdentity>(const std::string &path)>;
     // Hears of a file kept aside, right after the move and before the write.
     using KeptNotice = std::function<void(KeptAside kept)>;
 
@@ -67,6 +70,13 @@ public:
     // The fallback may not be the memory file itself while that file is not held in full
     // (the program's folder is the current one). Throws EFCreateError.
     void refuseFallback(const std::string &fallback) const;
+    // The memory box into the fallback, when the memory file cannot be created. Never over
+    // the memory file while the box does not hold it (the program's folder is the current
+    // one): refused with EFCreateError. Never over anybody else's file either: a regular
+    // file there that this run did not write moves aside under the usual ".bak" name first,
+    // told through onKept before the write. Throws EFCreateError, EWriteError.
+    void saveFallback(const std::string &fallback, const Writer &write,
+                      const std::function<void(std::string kept)> &onKept);
 
     // Moves a file the box does not hold in full aside before anything takes its place:
     // renamed to "<path>.<yyyyMMdd-HHmmss>.bak" (or "-2", "-3"... when taken). Else, when the
@@ -102,6 +112,8 @@ private:
     bool loadedInFull_ = false;
     // The version loaded or last written; nothing when there was none.
     std::optional<FileIdentity> known_;
+    // The fallback this run wrote last.
+    std::optional<FileIdentity> fallbackWritten_;
 };
 
 // The draft's save and removal: atomic like every save, and safe on any thread.

@@ -239,9 +239,9 @@ void TfrmMain::clearInput()
     Memo1->clearAll();
 }
 
-void TfrmMain::writeMemoryBox(const std::string &path)
+std::optional<FileIdentity> TfrmMain::writeMemoryBox(const std::string &path)
 {
-    saveBoxToFile(*Memo2, path);
+    return saveBoxToFile(*Memo2, path);
 }
 
 void TfrmMain::writeSettings(const std::string &path)

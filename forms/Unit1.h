@@ -97,7 +97,7 @@ private:
     void appendInput() override;
     std::string_view inputText() override;
     void clearInput() override;
-    void writeMemoryBox(const std::string &path) override;
+    std::optional<tormel::FileIdentity> writeMemoryBox(const std::string &path) override;
     void writeSettings(const std::string &path) override;
     void openTroubleDocument() override;
     void forgetUnsavedChanges() override;

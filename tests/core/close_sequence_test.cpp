@@ -45,7 +45,7 @@ public:
     }
     std::string_view inputText() override { return input; }
     void clearInput() override { input.clear(); }
-    void writeMemoryBox(const std::string &path) override { write(path, box); }
+    std::optional<FileIdentity> writeMemoryBox(const std::string &path) override { return write(path, box); }
     void writeSettings(const std::string &path) override
     {
         if (failAt.contains(path))
@@ -57,7 +57,7 @@ public:
     void saveJournalNow() override { log.push_back("journal now"); }
 
 private:
-    void write(const std::string &path, const std::string &bytes)
+    std::optional<FileIdentity> write(const std::string &path, const std::string &bytes)
     {
         const auto failure = failAt.find(path);
         if (failure != failAt.end() && failure->second == "create")
@@ -66,7 +66,7 @@ private:
             putFileBytes(path, bytes.substr(0, 2));
             throw EWriteError("ストリームへの書き込みエラー");
         }
-        saveTextFile(path, bytes);
+        return saveTextFile(path, bytes);
     }
 };
 
@@ -79,8 +79,9 @@ struct CloseCase {
     std::size_t capacity;
     std::vector<KeptAside::Reason> unannounced;  // kept aside by a running save, as "running.bak"
     std::map<std::string, std::string> files;    // every file in the folder afterwards
-    std::vector<std::string> messages;           // "error: tmt", "error: ini", "kept: <name>", "input: <name>"
+    std::vector<std::string> messages; // "error: tmt", "error: ini", "kept: <name>", "input: <name>", "fallback kept: <name>"
     bool fails;
+    std::map<std::string, std::string> before = {}; // files there besides the journal and the draft
 };
 
 const std::string nulJournal("old\0rest", 8);
@@ -108,6 +109,8 @@ protected:
         const std::string name = named.substr(named.rfind('/') + 1);
         if (message.text == inputKeptMessage(named))
             return "input: " + name;
+        if (message.text == keptFallbackMessage(named))
+            return "fallback kept: " + name;
         return "kept: " + name;
     }
 
@@ -130,6 +133,8 @@ TEST_P(CloseSequenceTest, WritesEverythingThenNamesEveryFileItMovedOrWrote)
     std::filesystem::create_directory(folder.path("config"));
     putFileBytes(paths.memory, row.journal == Journal::CutAtNul ? nulJournal : "old");
     putFileBytes(paths.draft, "typed");
+    for (const auto &[name, bytes] : row.before)
+        putFileBytes(folder.path(name), bytes);
     journal.recordLoad(row.journal != Journal::CutAtNul, fileIdentity(paths.memory));
     if (row.journal == Journal::ChangedOutside)
         putFileBytes(paths.memory, "old, and a line from a sync tool");
@@ -165,6 +170,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"tormel.tmt", "old"}, {"cwd/tormel.tmt", entry + "old"}},
                   {"error: tmt"},
                   false},
+        CloseCase{"AFileAtTheFallbackIsKeptAsideFirst",
+                  Journal::Loaded,
+                  {{"tormel.tmt", "create"}},
+                  unlimited,
+                  {},
+                  {{"tormel.tmt", "old"}, {"cwd/tormel.tmt", entry + "old"}, {"cwd/" + bak, "someone else's"}},
+                  {"error: tmt", "fallback kept: " + bak},
+                  false,
+                  {{"cwd/tormel.tmt", "someone else's"}}},
         CloseCase{"MemoryFallbackCannotBeCreatedEither",
                   Journal::Loaded,
                   {{"tormel.tmt", "create"}, {"cwd/tormel.tmt", "create"}},
@@ -246,6 +260,21 @@ INSTANTIATE_TEST_SUITE_P(
                   {"kept: running.bak", "kept: running.bak"},
                   true}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The fallback this run wrote is its own: a later close replaces it in place.
+TEST_F(CloseSequenceFixture, ASecondCloseReplacesItsOwnFallback)
+{
+    std::filesystem::create_directory(folder.path("cwd"));
+    FakeWindow window;
+    window.failAt[paths.memory] = "create";
+    runClose(window, journal, {});
+    window.input = "more";
+    const CloseOutcome outcome = runClose(window, journal, {});
+    EXPECT_FALSE(outcome.failure);
+    EXPECT_EQ(outcome.messages.size(), 1u);
+    EXPECT_EQ(fileBytes(paths.memoryFallback), "[entry]\r\nmore\r\n\r\n" + entry + "old");
+    EXPECT_EQ(folder.snapshot().size(), 2u); // cwd/ and the fallback
+}
 
 TEST_F(CloseSequenceFixture, ACheckpointWritesTheJournalAndSettingsAndSaysNothing)
 {
