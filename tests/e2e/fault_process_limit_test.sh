@@ -34,14 +34,25 @@ while IFS='|' read -r row keys entry; do
   E2E_FAIL_LOG="$dir/stderr"
   cp "$OLD_MEMORY" "$dir/app/tormel.tmt"
   give_to_owner_of "$dir" "$dir/app/tormel.tmt"
-  start_tormel_after "ulimit -S -u $(($(threads_of_user "$NOBODY") + own_threads))" "$dir/app" "$dir"
+  others="$(threads_of_user "$NOBODY")"
+  start_tormel_after "ulimit -S -u $((others + own_threads))" "$dir/app" "$dir"
   PID=$TORMEL_PID
   wait_main_window "$PID"
   MAIN=$WINDOW
   focus_window "$MAIN"
   # shellcheck disable=SC2086 # one key a word
   press "$MAIN" $keys
-  wait_until "the caption of a failed save" title_is "トルメリ  [未保存]"
+  # The limit counts every process of the user: on a shared machine one that ends frees a
+  # place, and the save then goes through; only then is the caption not checked.
+  deadline=$((SECONDS + E2E_TIMEOUT))
+  until title_is "トルメリ  [未保存]"; do
+    if (($(threads_of_user "$NOBODY") < others + own_threads)); then
+      log "another process of the user ended: a thread could start"
+      break
+    fi
+    ((SECONDS < deadline)) || fail "caption \"$(window_title "$MAIN")\" while no save can run"
+    sleep 0.1
+  done
   expect_window_still_open "$PID" "$MAIN"
   expect_same_bytes "$dir/app/tormel.tmt" "$OLD_MEMORY"
   close_with_ctrl_q "$PID" "$MAIN"
