@@ -80,6 +80,7 @@ public:
     }
 
     int fd() const { return fd_; }
+    const std::optional<FileIdentity> &written() const { return written_; }
 
     void writeAll(std::span<const std::string_view> pieces)
     {
@@ -107,6 +108,7 @@ public:
         }
         if (::fsync(fd_) != 0)
             throwWriteError();
+        written_ = fileIdentity(fd_);
         const int closed = ::close(fd_);
         fd_ = -1;
         if (closed != 0)
@@ -124,16 +126,17 @@ private:
     std::string name_;
     int fd_ = -1;
     bool placed_ = false;
+    std::optional<FileIdentity> written_;
 };
 
 } // namespace
 
-void writeFileAtomically(const std::string &path, std::string_view bytes)
+std::optional<FileIdentity> writeFileAtomically(const std::string &path, std::string_view bytes)
 {
-    writeFileAtomically(path, std::span<const std::string_view>(&bytes, 1));
+    return writeFileAtomically(path, std::span<const std::string_view>(&bytes, 1));
 }
 
-void writeFileAtomically(const std::string &path, std::span<const std::string_view> pieces)
+std::optional<FileIdentity> writeFileAtomically(const std::string &path, std::span<const std::string_view> pieces)
 {
     const std::string target = fileBehindLinks(path);
     struct stat old;
@@ -171,6 +174,7 @@ void writeFileAtomically(const std::string &path, std::span<const std::string_vi
         ::fsync(folderFd);
         ::close(folderFd);
     }
+    return temporary.written();
 }
 
 } // namespace tormel

@@ -1,4 +1,7 @@
 #pragma once
+#include "core/file_identity.h"
+
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,9 +16,11 @@ namespace tormel {
 // is left as it is.
 // Throws EFCreateError when the file cannot be created or replaced, EWriteError when
 // the bytes do not all reach the disk.
-void writeFileAtomically(const std::string &path, std::string_view bytes);
+// Yields the identity of the file written, taken before it took the file's place: a change
+// after that moment is someone else's, however soon it comes.
+std::optional<FileIdentity> writeFileAtomically(const std::string &path, std::string_view bytes);
 // The same for the bytes of these pieces one after the other, written as they lie (a text
 // kept in two parts need not be joined first).
-void writeFileAtomically(const std::string &path, std::span<const std::string_view> pieces);
+std::optional<FileIdentity> writeFileAtomically(const std::string &path, std::span<const std::string_view> pieces);
 
 } // namespace tormel

@@ -9,7 +9,6 @@ namespace tormel {
 class Exception : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-    std::string message() const { return what(); }
 };
 
 // A file could not be opened for reading.

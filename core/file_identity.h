@@ -20,6 +20,8 @@ struct FileIdentity {
 
 // The identity of what path names, links followed; nothing when nothing is there.
 std::optional<FileIdentity> fileIdentity(const std::string &path);
+// The identity of an open file; nothing when the system cannot tell it.
+std::optional<FileIdentity> fileIdentity(int fd);
 
 // Whether the entry at path is another version than the one known (nothing known: there was
 // none). A file that appeared where there was none counts; one that went away does not.

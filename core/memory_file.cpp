@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace tormel {
@@ -54,6 +55,16 @@ std::string moveAside(const std::string &path, const std::string &stamp)
     return kept;
 }
 
+void syncFolderOf(const std::string &path)
+{
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+}
+
 bool isLink(const std::string &path)
 {
     std::error_code error;
@@ -74,24 +85,19 @@ std::string inputKeptMessage(const std::string &keptPath)
     return "記憶ボックスがいっぱいのため、入力ボックスの内容を次のファイルに保存しました。\r\n" + keptPath;
 }
 
+std::string keptFallbackMessage(const std::string &keptPath)
+{
+    return "代わりの保存先にあった別のファイルを、次の名前で残しました。\r\n" + keptPath;
+}
+
 std::string keptDraftMessage(const std::string &keptPath)
 {
     return "起動時に入力ボックスへ戻せなかった下書きを、次の名前で残しました。\r\n" + keptPath;
 }
 
-MemoryFile::MemoryFile(std::function<std::string()> programPath, Clock clock)
-    : programPath_(std::move(programPath)), clock_(std::move(clock))
+MemoryFile::MemoryFile(std::function<JournalPaths()> paths, Clock clock)
+    : paths_(std::move(paths)), clock_(std::move(clock))
 {
-}
-
-std::string MemoryFile::path() const
-{
-    return companionPath(programPath_(), ".tmt");
-}
-
-std::string MemoryFile::draftPath() const
-{
-    return companionPath(programPath_(), ".draft");
 }
 
 void MemoryFile::recordLoad(bool whole, std::optional<FileIdentity> loaded)
@@ -145,30 +151,40 @@ void MemoryFile::refuseFallback(const std::string &fallback) const
         throw EFCreateError(fileErrorText(FileFailure::Create, fallback, EEXIST));
 }
 
+void MemoryFile::saveFallback(const std::string &fallback, const Writer &write,
+                              const std::function<void(std::string kept)> &onKept)
+{
+    refuseFallback(fallback);
+    std::error_code error;
+    const std::optional<FileIdentity> there = fileIdentity(fallback);
+    const bool theMemoryFile = std::filesystem::equivalent(path(), fallback, error);
+    if (there && there->regularFile && there != fallbackWritten_ && !theMemoryFile)
+        onKept(moveAside(fallback, stampOf(clock_())));
+    fallbackWritten_ = write(fallback);
+}
+
 void MemoryFile::save(const std::string &memoryPath, const Writer &write, const KeptNotice &onKept)
 {
     if (auto unloaded = keepUnloadedAt(memoryPath))
         onKept({KeptAside::NotLoadedInFull, std::move(*unloaded)});
     else if (auto changed = keepChangedAt(memoryPath))
         onKept({KeptAside::ChangedOutside, std::move(*changed)});
-    write(memoryPath);
-    // Taken after the write: a change in between would count as ours (a moment's window
-    // that only a lock shared with the other program could close).
-    known_ = fileIdentity(memoryPath);
+    // What we wrote, not what is there a moment later: a change in between is someone else's.
+    known_ = write(memoryPath);
 }
 
 std::optional<KeptAside> MemoryFile::save(std::string_view bytes)
 {
     std::optional<KeptAside> kept;
     save(
-        path(), [bytes](const std::string &memoryPath) { saveTextFile(memoryPath, bytes); },
+        path(), [bytes](const std::string &memoryPath) { return saveTextFile(memoryPath, bytes); },
         [&kept](KeptAside aside) { kept = std::move(aside); });
     return kept;
 }
 
 std::string MemoryFile::saveInputAside(std::string_view bytes) const
 {
-    const std::string kept = freeName(companionPath(programPath_(), ".input."), stampOf(clock_()), ".txt");
+    const std::string kept = freeName(companionPath(path(), ".input."), stampOf(clock_()), ".txt");
     saveTextFile(kept, bytes);
     return kept;
 }
@@ -193,8 +209,12 @@ void saveDraftFile(const std::string &draftPath, std::string_view bytes)
 
 void removeDraftFile(const std::string &draftPath)
 {
-    if (::unlink(draftPath.c_str()) != 0 && errno != ENOENT)
+    if (::unlink(draftPath.c_str()) != 0) {
+        if (errno == ENOENT)
+            return;
         throw EFCreateError(fileErrorText(FileFailure::Create, draftPath, errno));
+    }
+    syncFolderOf(draftPath);
 }
 
 namespace {
@@ -219,7 +239,7 @@ void saveJournal(MemoryFile &memoryFile, const std::string &memoryPath, const st
 {
     if (snapshot.memory) {
         memoryFile.save(
-            memoryPath, [&snapshot](const std::string &path) { saveTextFile(path, *snapshot.memory); }, onKept);
+            memoryPath, [&snapshot](const std::string &path) { return saveTextFile(path, *snapshot.memory); }, onKept);
     }
     saveDraftOf(draftPath, snapshot);
 }

@@ -1,9 +1,13 @@
 #pragma once
-// The memory file's whole life beside the program: where it is, whether the memory box holds
+// The journal's whole life on disk: where the memory file is, whether the memory box holds
 // all of it, moving it aside when it does not, the fallback that must not take its place,
-// its save over no version but its own, and the draft of the input box kept beside it. The
-// window only shows messages.
+// its save over no version but its own, and the draft of the input box kept beside it.
+//
+// Threads: a MemoryFile is used by one thread at a time. The GUI thread hands it to the
+// running save's thread and takes it back only once that save is over; nothing in it is
+// locked.
 #include "core/file_identity.h"
+#include "core/journal_paths.h"
 #include "core/local_date_time.h"
 
 #include <functional>
@@ -35,22 +39,26 @@ std::string keptAsideMessage(const KeptAside &kept);
 std::string inputKeptMessage(const std::string &keptPath);
 // The same for a draft that the input box could not take back.
 std::string keptDraftMessage(const std::string &keptPath);
+// A file that was where the memory box's fallback goes, kept under another name.
+std::string keptFallbackMessage(const std::string &keptPath);
 
 class MemoryFile {
 public:
     using Clock = std::function<LocalDateTime()>;
-    // Writes the memory box's text at the path it is given.
-    using Writer = std::function<void(const std::string &path)>;
+    // Writes the memory box's text at the path it is given; yields the identity of what it
+    // wrote, taken before it took the file's place.
+    using Writer = std::function<std::optional<FileIdentity>(const std::string &path)>;
     // Hears of a file kept aside, right after the move and before the write.
     using KeptNotice = std::function<void(KeptAside kept)>;
 
-    explicit MemoryFile(std::function<std::string()> programPath, Clock clock = currentLocalDateTime);
+    explicit MemoryFile(std::function<JournalPaths()> paths, Clock clock = currentLocalDateTime);
 
     void setClock(Clock clock) { clock_ = std::move(clock); }
 
-    // Worked out afresh from the program's path each time: tormel.tmt and tormel.draft.
-    std::string path() const;
-    std::string draftPath() const;
+    // Worked out afresh each time: where the program keeps its files may be set late.
+    JournalPaths paths() const { return paths_(); }
+    std::string path() const { return paths_().memory; }
+    std::string draftPath() const { return paths_().draft; }
 
     // The start-up's load: the box holds the whole file, or only the part before a NUL.
     // `loaded` is the file's identity taken before it was read.
@@ -62,6 +70,13 @@ public:
     // The fallback may not be the memory file itself while that file is not held in full
     // (the program's folder is the current one). Throws EFCreateError.
     void refuseFallback(const std::string &fallback) const;
+    // The memory box into the fallback, when the memory file cannot be created. Never over
+    // the memory file while the box does not hold it (the program's folder is the current
+    // one): refused with EFCreateError. Never over anybody else's file either: a regular
+    // file there that this run did not write moves aside under the usual ".bak" name first,
+    // told through onKept before the write. Throws EFCreateError, EWriteError.
+    void saveFallback(const std::string &fallback, const Writer &write,
+                      const std::function<void(std::string kept)> &onKept);
 
     // Moves a file the box does not hold in full aside before anything takes its place:
     // renamed to "<path>.<yyyyMMdd-HHmmss>.bak" (or "-2", "-3"... when taken). Else, when the
@@ -91,18 +106,22 @@ private:
     std::optional<std::string> keepUnloadedAt(const std::string &memoryPath);
     std::optional<std::string> keepChangedAt(const std::string &memoryPath);
 
-    std::function<std::string()> programPath_;
+    std::function<JournalPaths()> paths_;
     Clock clock_;
     // Until a load says otherwise, an existing file is one the box does not hold.
     bool loadedInFull_ = false;
     // The version loaded or last written; nothing when there was none.
     std::optional<FileIdentity> known_;
+    // The fallback this run wrote last.
+    std::optional<FileIdentity> fallbackWritten_;
 };
 
 // The draft's save and removal: atomic like every save, and safe on any thread.
 // Throws EFCreateError, EWriteError.
 void saveDraftFile(const std::string &draftPath, std::string_view bytes);
-// Removing a draft that is not there is no failure. Throws EFCreateError.
+// Removing a draft that is not there is no failure; the removal is on disk when this
+// returns, so a crash cannot bring the draft's note back beside the journal that holds it.
+// Throws EFCreateError.
 void removeDraftFile(const std::string &draftPath);
 
 // What a save while the program runs writes: each box's bytes, when that box changed.

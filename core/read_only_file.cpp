@@ -5,28 +5,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace tormel {
-namespace {
-
-// A large buffer, not yet touched, is better backed by huge pages where the system allows
-// it: the first touch of each small page costs more than the bytes that it receives. A hint
-// only; nothing changes where it is not taken.
-void preferHugePages(char *data, size_t size)
-{
-    constexpr uintptr_t hugePage = uintptr_t(2) << 20;
-    if (size < 4 * hugePage)
-        return;
-    const uintptr_t start = (reinterpret_cast<uintptr_t>(data) + hugePage - 1) & ~(hugePage - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(hugePage - 1);
-    if (end > start)
-        ::madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
-}
-
-} // namespace
 
 ReadOnlyFile::ReadOnlyFile(const std::string &path)
     : path_(path)
@@ -83,7 +65,6 @@ std::string ReadOnlyFile::readAll(std::uint64_t limit) const
         throw boxLimitError();
     std::string bytes;
     bytes.reserve(static_cast<size_t>(size_));
-    preferHugePages(bytes.data(), bytes.capacity());
     char buffer[65536];
     // Read to the end rather than to the size: a file may grow, and some report none.
     for (;;) {

@@ -179,14 +179,14 @@ std::string loadTextFile(const std::string &path, const CodePage &codePage, std:
     return text;
 }
 
-void saveTextFile(const std::string &path, std::string_view bytes)
+std::optional<FileIdentity> saveTextFile(const std::string &path, std::string_view bytes)
 {
-    writeFileAtomically(path, bytes);
+    return writeFileAtomically(path, bytes);
 }
 
-void saveTextFile(const std::string &path, std::span<const std::string_view> pieces)
+std::optional<FileIdentity> saveTextFile(const std::string &path, std::span<const std::string_view> pieces)
 {
-    writeFileAtomically(path, pieces);
+    return writeFileAtomically(path, pieces);
 }
 
 std::string_view textBeforeFirstNul(std::string_view text)

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/code_page.h"
+#include "core/file_identity.h"
 
 #include "core/read_only_file.h"
 
@@ -57,9 +58,10 @@ private:
 std::string loadTextFile(const std::string &path, const CodePage &codePage, std::uint64_t limit = noSizeLimit);
 
 // Writes a box's text, byte for byte, in the file's place (see writeFileAtomically).
-void saveTextFile(const std::string &path, std::string_view bytes);
+// Yields the identity of what it wrote (see writeFileAtomically).
+std::optional<FileIdentity> saveTextFile(const std::string &path, std::string_view bytes);
 // The same for a text held in pieces, written one after the other.
-void saveTextFile(const std::string &path, std::span<const std::string_view> pieces);
+std::optional<FileIdentity> saveTextFile(const std::string &path, std::span<const std::string_view> pieces);
 
 // The part of a text that a box takes: a box's text ends at its first NUL byte.
 std::string_view textBeforeFirstNul(std::string_view text);

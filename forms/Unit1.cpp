@@ -3,24 +3,21 @@
 
 #include "forms/Unit2.h"
 
-#include "core/companion_path.h"
 #include "core/errors.h"
 #include "core/font_size.h"
 #include "core/memory_entry.h"
 #include "core/size_text.h"
 #include "core/timestamp.h"
-#include "core/window_bounds.h"
 #include "platform/access_keys.h"
 #include "platform/box_capacity_for_tests.h"
 #include "platform/box_files.h"
-#include "platform/box_snapshot.h"
 #include "platform/compact_menu_bar.h"
 #include "platform/document_opener.h"
 #include "platform/dropped_files.h"
 #include "platform/error_report.h"
-#include "platform/file_locations.h"
 #include "platform/find_bar.h"
 #include "platform/focus_cycle.h"
+#include "platform/journal_keeper.h"
 #include "platform/journal_search.h"
 #include "platform/message_box.h"
 #include "platform/product.h"
@@ -31,58 +28,42 @@
 #include "platform/splitter_bar.h"
 #include "platform/stacked_boxes.h"
 #include "platform/text_box.h"
+#include "platform/window_placement.h"
 #include "platform/window_system.h"
 
-#include <QApplication>
 #include <QCloseEvent>
-#include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QScopeGuard>
-#include <QScreen>
 #include <QSessionManager>
 #include <QTimer>
 
 #include <exception>
 #include <optional>
 #include <utility>
-#include <vector>
 
 using namespace tormel;
-
-TfrmMain *frmMain = nullptr;
 
 namespace {
 
 const char *const textFileFilter = "テキストファイル(*.txt)|*.txt|すべてのファイル(*.*)|*.*";
-const char *const settingsFallbackName = "tormel.ini";
 const char *const troubleDocument = "err.txt";
 const char *const helpDocument = "Readme.txt";
 
 // The window's own font is plain: its style is what the settings file's styles default to.
 constexpr std::uint8_t windowFontStyle = 0;
 
-std::string settingsFilePath()
-{
-    return companionPath(userFilesStem(), ".ini");
-}
-
+// Sizes travel between the settings, the chooser and a box as whole points, never as pixel
+// heights.
 BoxFont boxFontFrom(const std::string &name, std::int32_t size, std::uint8_t style, Color color)
 {
     return {name, pixelHeightFromSize(size, screenPixelsPerInch()), style, color};
 }
 
-// A settings file from another machine, or a damaged one, may ask for any size anywhere: the
-// window gets what the screens can show, and the close writes back what was shown.
-Bounds boundsOnTheScreens(const Bounds &wanted)
+BoxFont boxFontFrom(const ChooserFont &chosen)
 {
-    std::vector<Bounds> screens;
-    for (const QScreen *screen : QGuiApplication::screens()) {
-        const QRect area = screen->geometry();
-        screens.push_back({area.x(), area.y(), area.width(), area.height()});
-    }
-    return fitToScreens(wanted, screens);
+    return boxFontFrom(chosen.face, sizeFromPixelHeight(chosen.pixelHeight, screenPixelsPerInch()), chosen.style,
+                       chosen.color);
 }
 
 std::int32_t sizeOf(const BoxFont &font)
@@ -96,26 +77,24 @@ TfrmMain::TfrmMain(QWidget *parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>()),
       OD1(this, FileDialogKind::Open, textFileFilter, ".txt"),
       SD1(this, FileDialogKind::Save, textFileFilter, ".txt"),
-      FD1(this), memoryFile_(userFilesStem)
+      FD1(this), closeRequests_(*this)
 {
-    frmMain = this;
     ui->setupUi(this);
     buildBoxes();
     buildFindBar();
     buildMenus();
     bindEvents();
     armTimer();
-    armAutosave();
+    keepTheJournal();
     guarded([this] { FormCreate(); });
 }
 
-TfrmMain::~TfrmMain()
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::setClock(std::function<LocalDateTime()> clock)
 {
-    // The running save uses the memory file's record, which goes with this window.
-    autosave_->waitForRunningSave();
-    onExitWithoutClose({});
-    if (frmMain == this)
-        frmMain = nullptr;
+    clock_ = clock;
+    journal_->file().setClock(std::move(clock));
 }
 
 void TfrmMain::buildBoxes()
@@ -124,6 +103,7 @@ void TfrmMain::buildBoxes()
     Splitter1 = ui->Splitter1;
     Memo2 = ui->Memo2;
     boxes_ = new StackedBoxes(ui->centralWidget, Memo1, Splitter1, Memo2, StackedBoxes::Limits{});
+    placement_ = new WindowPlacement(*this, *boxes_);
     if (const auto capacity = boxCapacityForTests()) {
         Memo1->setCapacity(*capacity);
         Memo2->setCapacity(*capacity);
@@ -206,7 +186,7 @@ void TfrmMain::bindEvents()
     // closes the window (or signals us) like any other close request.
     connect(qApp, &QGuiApplication::commitDataRequest, this,
             [this](QSessionManager &) { guarded([this] { SaveCheckpoint(); }); });
-    onShutdownSignal(this, [this] { requestShutdown(); });
+    onShutdownSignal(this, [this] { closeRequests_.shutdownSignal(); });
 }
 
 void TfrmMain::armTimer()
@@ -218,18 +198,9 @@ void TfrmMain::armTimer()
     Timer1->start();
 }
 
-// The journal is written while the program runs, a moment after each change, so that no
-// way of ending loses more than that moment: the memory box to the memory file, the input
-// box to the draft beside it.
-void TfrmMain::armAutosave()
+void TfrmMain::keepTheJournal()
 {
-    autosave_ = new Autosave(this, [this](int parts) { return journalSnapshot(parts); });
-    connect(Memo2, &QsciScintilla::textChanged, autosave_, [this] { autosave_->changed(Autosave::MemoryBox); });
-    connect(Memo1, &QsciScintilla::textChanged, autosave_, [this] { autosave_->changed(Autosave::InputBox); });
-    connect(autosave_, &Autosave::savedStateChanged, this, &TfrmMain::showSavedState);
-    // Qt ends the process with exit() when the display connection breaks: what changed since
-    // the last save is written then, on this thread, with no message.
-    onExitWithoutClose([this] { autosave_->saveNow(); });
+    journal_ = std::make_unique<JournalKeeper>(*this, *Memo1, *Memo2, journalPaths);
 }
 
 // --- Start-up and shutdown ---------------------------------------------------------------
@@ -237,12 +208,12 @@ void TfrmMain::armAutosave()
 void TfrmMain::FormCreate()
 {
     setAcceptDrops(true);
-    applySettings(ReadWindowSettings(settingsFilePath(), windowFontStyle));
+    applySettings(ReadWindowSettings(journalPaths().settings, windowFontStyle));
     // The input of a run that ended without its close; its failure must not keep the
     // memory file from loading.
-    guarded([this] { restoreDraft(); });
-    loadMemoryFile(memoryFile_.path());
-    setWindowTitle(productTitle() + QStringLiteral("  [SIZE: ") + QString::fromStdString(sizeText(memoryFile_.path()))
+    guarded([this] { journal_->restoreDraft(); });
+    journal_->loadMemoryFile();
+    setWindowTitle(productTitle() + QStringLiteral("  [SIZE: ") + QString::fromStdString(sizeText(journalPaths().memory))
                    + QStringLiteral("KB]"));
     if (const auto file = firstCommandLineArgument()) {
         A3Click();
@@ -252,208 +223,64 @@ void TfrmMain::FormCreate()
 
 void TfrmMain::Timer1Timer()
 {
-    showSavedState(!autosave_->failing());
+    journal_->showSavedState();
     Timer1->stop();
 }
 
-// A running save that fails says so in the caption only, until a save succeeds.
-void TfrmMain::showSavedState(bool saved)
-{
-    setWindowTitle(saved ? productTitle() : productTitle() + QStringLiteral("  [未保存]"));
-}
-
-// Every write of the sequence comes before any of its messages, so a message left open
-// (a log-off, a kill) costs nothing; the messages keep their texts and their order.
 void TfrmMain::FormCloseQuery()
 {
     // A running save that finished after the close's own would put an older text in place.
-    autosave_->waitForRunningSave();
+    journal_->waitForRunningSave();
     settleCompositions();
-    std::vector<MessageBoxRequest> messages;
-    const auto inform = [&messages](std::string text) {
-        messages.push_back({std::move(text), MessageIcon::Information, MessageButtons::Ok, MessageAnswer::Ok});
-    };
-    const auto report = [&messages](const char *text) {
-        messages.push_back({text, MessageIcon::Error, MessageButtons::Ok, MessageAnswer::Ok});
-    };
-    // What a running save kept aside and has not said yet is said with the close's messages.
-    for (const KeptAside &kept : takeUnannounced())
-        inform(keptAsideMessage(kept));
-    if (const auto kept = appendInputOrKeepItAside())
-        inform(inputKeptMessage(*kept));
-    std::exception_ptr fallbackFailure;
-    try {
-        memoryFile_.save(
-            memoryFile_.path(), [this](const std::string &path) { saveMemoryBox(path); },
-            [&inform](const KeptAside &kept) { inform(keptAsideMessage(kept)); });
-    } catch (const EFCreateError &) {
-        report(memoryFileFailureMessage);
-        openDocument(troubleDocument);
-        try {
-            memoryFile_.refuseFallback(memoryFallbackPath());
-            saveMemoryBox(memoryFallbackPath());
-            finishDraft();
-        } catch (...) {
-            fallbackFailure = std::current_exception();
-        }
-        showCloseMessages(messages);
-        if (fallbackFailure)
-            std::rethrow_exception(fallbackFailure);
-        return;
-    }
-    finishDraft();
-    const WindowSettings settings = captureSettings();
-    try {
-        WriteWindowSettings(settingsFilePath(), settings);
-    } catch (const EIniFileException &) {
-        report(settingsFileFailureMessage);
-        try {
-            WriteWindowSettings(settingsFallbackName, settings);
-            openDocument(troubleDocument);
-        } catch (...) {
-            fallbackFailure = std::current_exception();
-        }
-    }
-    showCloseMessages(messages);
-    if (fallbackFailure)
-        std::rethrow_exception(fallbackFailure);
+    const CloseOutcome outcome = runClose(*this, journal_->file(), journal_->takeUnannounced());
+    closeRequests_.showMessages(outcome.messages);
+    if (outcome.failure)
+        std::rethrow_exception(outcome.failure);
 }
 
-// A memory box too full to take the input must not hold the close up: the input goes to a
-// file of its own beside the memory file, and the close goes on without it.
-std::optional<std::string> TfrmMain::appendInputOrKeepItAside()
-{
-    try {
-        A3Click();
-        return std::nullopt;
-    } catch (const EInvalidOperation &) {
-        std::string kept = memoryFile_.saveInputAside(Memo1->bytesView());
-        Memo1->clearAll();
-        return kept;
-    }
-}
-
-// A close request or a signal while one of these is open closes it and skips the rest:
-// everything is written already.
-void TfrmMain::showCloseMessages(const std::vector<MessageBoxRequest> &messages)
-{
-    for (const MessageBoxRequest &message : messages) {
-        if (closeWithoutMessages_)
-            return;
-        showMessageBox(message);
-    }
-}
-
-// A checkpoint of the session: the journal, the draft and the settings on disk, and nothing
-// else; the session may go on, so the input stays where it is and nothing is shown. A failure
-// shows in the caption (the journal) or waits for the close, which reports it (the settings).
 void TfrmMain::SaveCheckpoint()
 {
-    autosave_->saveNow();
-    try {
-        WriteWindowSettings(settingsFilePath(), captureSettings());
-    } catch (const EIniFileException &) {
-    }
+    runCheckpoint(*this, journalPaths());
 }
 
-// The draft file stays until a later save replaces or removes it: the text is on disk all along.
-// A draft the input box did not take back, for whatever reason (out of memory included), is
-// moved aside before a save could put the box's text in its place.
-void TfrmMain::restoreDraft()
+void TfrmMain::appendInput()
 {
-    try {
-        if (const auto draft = memoryFile_.readDraft())
-            Memo1->replaceAllBytes(*draft);
-    } catch (...) {
-        const std::string kept = memoryFile_.keepDraftAside();
-        showMessageBox({keptDraftMessage(kept), MessageIcon::Information, MessageButtons::Ok, MessageAnswer::Ok});
-    }
+    A3Click();
 }
 
-// Whatever stops the load (out of memory included), the memory file counts as not held.
-void TfrmMain::loadMemoryFile(const std::string &path)
+std::string_view TfrmMain::inputText()
 {
-    // Taken before the read: a change while it reads counts as someone else's, so the worst
-    // it costs is a copy kept aside that was not needed.
-    const std::optional<FileIdentity> loaded = fileIdentity(path);
-    try {
-        memoryFile_.recordLoad(!loadFileIntoBox(*Memo2, path).cutAtNul, loaded);
-    } catch (...) {
-        memoryFile_.recordFailedLoad(loaded);
-        throw;
-    }
-    // The boxes hold what their files hold: nothing to write yet.
-    autosave_->forgetChanges();
+    return Memo1->bytesView();
 }
 
-// After a close that wrote the memory file or its fallback the input lives there: no draft,
-// nothing more to save.
-void TfrmMain::finishDraft()
+void TfrmMain::clearInput()
 {
-    autosave_->forgetChanges();
-    try {
-        removeDraftFile(memoryFile_.draftPath());
-    } catch (const EFCreateError &) {
-        // Left behind, it only brings its text back into the input box at the next start.
-    }
+    Memo1->clearAll();
 }
 
-// Runs on the GUI thread; the job it yields runs on the save's own thread with copies only.
-Autosave::Job TfrmMain::journalSnapshot(int parts)
+std::optional<FileIdentity> TfrmMain::writeMemoryBox(const std::string &path)
 {
-    // The memory box's last copy, once its save is over, takes the next one: at 100 MB fresh
-    // memory would cost the GUI thread its page faults, many times the copy itself.
-    if (lastSnapshot_ && lastSnapshot_.use_count() == 1 && lastSnapshot_->memory)
-        spareMemoryCopy_ = std::move(*lastSnapshot_->memory);
-    auto snapshot = std::make_shared<JournalSnapshot>();
-    if (parts & Autosave::MemoryBox) {
-        snapshotInto(*Memo2, spareMemoryCopy_);
-        snapshot->memory = std::move(spareMemoryCopy_);
-    }
-    if (parts & Autosave::InputBox)
-        snapshotInto(*Memo1, snapshot->draft.emplace());
-    lastSnapshot_ = snapshot;
-    // The memory file's check, its move aside and the write follow each other on the save's
-    // thread; the GUI thread touches the record only while no save runs. What was kept aside
-    // is said once the save is over, whatever became of it, on the GUI thread.
-    return [this, memoryPath = memoryFile_.path(), draftPath = memoryFile_.draftPath(), snapshot] {
-        std::optional<KeptAside> kept;
-        const auto announce = qScopeGuard([this, &kept] {
-            if (!kept)
-                return;
-            {
-                const std::lock_guard lock(unannouncedMutex_);
-                unannounced_.push_back(std::move(*kept));
-            }
-            QMetaObject::invokeMethod(this, &TfrmMain::announceKeptAside, Qt::QueuedConnection);
-        });
-        saveJournal(memoryFile_, memoryPath, draftPath, *snapshot, [&kept](KeptAside aside) { kept = std::move(aside); });
-    };
+    return saveBoxToFile(*Memo2, path);
 }
 
-std::vector<KeptAside> TfrmMain::takeUnannounced()
+void TfrmMain::writeSettings(const std::string &path)
 {
-    const std::lock_guard lock(unannouncedMutex_);
-    return std::exchange(unannounced_, {});
+    WriteWindowSettings(path, captureSettings());
 }
 
-// One message for each file kept aside while running, one after the other; the saves go on
-// while a message is open.
-void TfrmMain::announceKeptAside()
+void TfrmMain::openTroubleDocument()
 {
-    if (announcing_)
-        return;
-    announcing_ = true;
-    for (std::vector<KeptAside> kept = takeUnannounced(); !kept.empty(); kept = takeUnannounced()) {
-        for (const KeptAside &each : kept)
-            showMessageBox({keptAsideMessage(each), MessageIcon::Information, MessageButtons::Ok, MessageAnswer::Ok});
-    }
-    announcing_ = false;
+    openDocument(troubleDocument);
 }
 
-void TfrmMain::saveMemoryBox(const std::string &path)
+void TfrmMain::forgetUnsavedChanges()
 {
-    saveBoxToFile(*Memo2, path);
+    journal_->forgetChanges();
+}
+
+void TfrmMain::saveJournalNow()
+{
+    journal_->saveNow();
 }
 
 void TfrmMain::loadIntoInputBox(const std::string &path)
@@ -463,15 +290,7 @@ void TfrmMain::loadIntoInputBox(const std::string &path)
 
 void TfrmMain::applySettings(const WindowSettings &settings)
 {
-    // Under a Wayland compositor the window goes where the compositor puts it, and Qt reports
-    // a made-up position: the close writes back the one read here, so it is not lost.
-    const Bounds bounds = boundsOnTheScreens({settings.Left, settings.Top, settings.Width, settings.Height});
-    if (compositorPlacesWindows())
-        positionKeptForClose_ = QPoint(settings.Left, settings.Top);
-    else
-        move(int(bounds.left), int(bounds.top));
-    resize(int(bounds.width), int(bounds.height));
-    boxes_->setUpperHeight(settings.InputBoxHeight);
+    placement_->apply(settings);
     Memo1->setBoxFont(boxFontFrom(settings.Font1.Name, settings.Font1.Size, settings.Font1.Style, Memo1->boxFont().color));
     Memo2->setBoxFont(boxFontFrom(settings.Font2.Name, settings.Font2.Size, settings.Font2.Style, Memo2->boxFont().color));
     findBar_->setRules(settings.Search);
@@ -481,17 +300,8 @@ void TfrmMain::applySettings(const WindowSettings &settings)
 
 WindowSettings TfrmMain::captureSettings() const
 {
-    const QRect bounds = isMinimized() && shownBounds_.isValid() ? shownBounds_ : QRect(pos(), size());
     WindowSettings settings;
-    settings.Top = bounds.top();
-    settings.Left = bounds.left();
-    settings.Width = bounds.width();
-    settings.Height = bounds.height();
-    if (positionKeptForClose_) {
-        settings.Left = positionKeptForClose_->x();
-        settings.Top = positionKeptForClose_->y();
-    }
-    settings.InputBoxHeight = boxes_->upperHeight();
+    placement_->capture(settings);
     const BoxFont &font1 = Memo1->boxFont();
     const BoxFont &font2 = Memo2->boxFont();
     settings.Font1 = {font1.name, sizeOf(font1), font1.style, font1.color};
@@ -501,76 +311,16 @@ WindowSettings TfrmMain::captureSettings() const
     return settings;
 }
 
-void TfrmMain::rememberShownBounds()
-{
-    if (!isMinimized())
-        shownBounds_ = QRect(pos(), size());
-}
-
-// The session or the system asks us to end: any dialog that is open is cancelled, then the
-// window closes through the shutdown sequence like any other close request.
-void TfrmMain::requestShutdown()
-{
-    if (inCloseQuery_) {
-        finishCloseWithoutMessages();
-        return;
-    }
-    rejectOpenDialogs();
-    QTimer::singleShot(0, this, [this] { close(); });
-}
-
-void TfrmMain::rejectOpenDialogs()
-{
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        auto *dialog = qobject_cast<QDialog *>(window);
-        if (dialog && dialog->isVisible())
-            dialog->reject();
-    }
-}
-
-// The close in progress has written everything: its open message goes, the rest are skipped.
-void TfrmMain::finishCloseWithoutMessages()
-{
-    closeWithoutMessages_ = true;
-    rejectOpenDialogs();
-}
-
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
-    // A close request while the shutdown sequence shows its messages: the sequence in
-    // progress finishes and closes the window.
-    if (inCloseQuery_) {
-        finishCloseWithoutMessages();
-        event->ignore();
-        return;
-    }
-    inCloseQuery_ = true;
-    closeWithoutMessages_ = false;
-    const bool closing = guarded([this] { FormCloseQuery(); });
-    inCloseQuery_ = false;
-    closed_ = closing;
-    closing ? event->accept() : event->ignore();
+    closeRequests_.closeEvent(*event, [this] { return guarded([this] { FormCloseQuery(); }); });
 }
 
 void TfrmMain::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LocaleChange)
         regional_ = regionalSettingsFrom(QLocale::system());
-    if (event->type() == QEvent::WindowStateChange)
-        rememberShownBounds();
     QMainWindow::changeEvent(event);
-}
-
-void TfrmMain::moveEvent(QMoveEvent *event)
-{
-    rememberShownBounds();
-    QMainWindow::moveEvent(event);
-}
-
-void TfrmMain::resizeEvent(QResizeEvent *event)
-{
-    rememberShownBounds();
-    QMainWindow::resizeEvent(event);
 }
 
 // --- Files ---------------------------------------------------------------------------------
@@ -590,7 +340,7 @@ void TfrmMain::S1Click()
     SD1.title = "テキストに書き出す";
     if (!SD1.execute())
         return;
-    saveMemoryBox(SD1.fileName);
+    writeMemoryBox(SD1.fileName);
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent *event)
@@ -728,7 +478,6 @@ void TfrmMain::A1Click()
 
 // --- Font commands -------------------------------------------------------------------------
 
-// Sizes travel between the chooser and a box as whole points, never as pixel heights.
 void TfrmMain::chooseFontFor(TextBox *box)
 {
     const BoxFont &current = box->boxFont();
@@ -737,10 +486,8 @@ void TfrmMain::chooseFontFor(TextBox *box)
     chooser.pixelHeight = pixelHeightFromSize(sizeOf(current), screenPixelsPerInch());
     chooser.style = current.style;
     chooser.color = current.color;
-    if (!FD1.execute())
-        return;
-    box->setBoxFont(boxFontFrom(FD1.font().face, sizeFromPixelHeight(FD1.font().pixelHeight, screenPixelsPerInch()),
-                                FD1.font().style, FD1.font().color));
+    if (FD1.execute())
+        box->setBoxFont(boxFontFrom(FD1.font()));
 }
 
 void TfrmMain::resetFontOf(TextBox *box)
@@ -762,10 +509,8 @@ void TfrmMain::D2Click()
 {
     if (!FD1.execute())
         return;
-    const ChooserFont &chosen = FD1.font();
-    const std::int32_t size = sizeFromPixelHeight(chosen.pixelHeight, screenPixelsPerInch());
-    Memo1->setBoxFont(boxFontFrom(chosen.face, size, chosen.style, chosen.color));
-    Memo2->setBoxFont(boxFontFrom(chosen.face, size, chosen.style, chosen.color));
+    Memo1->setBoxFont(boxFontFrom(FD1.font()));
+    Memo2->setBoxFont(boxFontFrom(FD1.font()));
 }
 
 void TfrmMain::I3Click()

@@ -1,24 +1,21 @@
 #pragma once
-// The main window: the input box above, the memory box below, the menus, and the handlers
-// of every command, the start-up (FormCreate) and the shutdown (FormCloseQuery). Handlers
-// stay thin: the rules live in core, the widgets in platform.
+// The main window: the input box above, the memory box below, the menus and the handlers of
+// every command. What the start-up and the close do lives beside it: the journal's saves in
+// platform/journal_keeper, the close's order in core/close_sequence, the window's bounds in
+// platform/window_placement, close requests during the close in platform/close_requests.
+#include "core/close_sequence.h"
 #include "core/local_date_time.h"
-#include "core/memory_file.h"
 #include "core/regional_settings.h"
 #include "core/window_settings.h"
-#include "platform/autosave.h"
+#include "platform/close_requests.h"
 #include "platform/file_dialog.h"
 #include "platform/font_chooser.h"
-#include "platform/message_box.h"
 
 #include <QMainWindow>
 
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
-#include <vector>
 
 class QTimer;
 class TfrmAbout;
@@ -29,13 +26,15 @@ class TfrmMain;
 
 namespace tormel {
 class FindBar;
+class JournalKeeper;
 class JournalSearch;
 class TextBox;
 class SplitterBar;
 class StackedBoxes;
+class WindowPlacement;
 } // namespace tormel
 
-class TfrmMain : public QMainWindow {
+class TfrmMain : public QMainWindow, private tormel::CloseSteps {
     Q_OBJECT
 public:
     explicit TfrmMain(QWidget *parent = nullptr);
@@ -71,16 +70,10 @@ public:
     void W1Click();
     void WMDropFiles(const std::string &firstFile);
 
-    // True once a close went through: a close requested before the window was first shown
-    // (a signal during the start-up's error report) must not be followed by showing it.
-    bool hasClosed() const { return closed_; }
+    bool hasClosed() const { return closeRequests_.hasClosed(); }
 
     // Seams for tests: the clock and the regional values of the timestamps.
-    void setClock(std::function<tormel::LocalDateTime()> clock)
-    {
-        clock_ = clock;
-        memoryFile_.setClock(std::move(clock));
-    }
+    void setClock(std::function<tormel::LocalDateTime()> clock);
     void setRegionalSettings(tormel::RegionalSettings regional) { regional_ = std::move(regional); }
 
 protected:
@@ -88,8 +81,6 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void changeEvent(QEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildBoxes();
@@ -97,31 +88,27 @@ private:
     void buildMenus();
     void bindEvents();
     void armTimer();
-    void armAutosave();
+    void keepTheJournal();
 
     void bindClick(QAction *item, void (TfrmMain::*handler)());
     void settleCompositions();
     void applySettings(const tormel::WindowSettings &settings);
     tormel::WindowSettings captureSettings() const;
-    void restoreDraft();
-    void finishDraft();
-    void loadMemoryFile(const std::string &path);
-    tormel::Autosave::Job journalSnapshot(int parts);
-    std::vector<tormel::KeptAside> takeUnannounced();
-    void announceKeptAside();
-    std::optional<std::string> appendInputOrKeepItAside();
-    void showSavedState(bool saved);
-    void saveMemoryBox(const std::string &path);
     void loadIntoInputBox(const std::string &path);
     template <typename Operation>
     void onFocusedBox(Operation operation);
     void chooseFontFor(tormel::TextBox *box);
     void resetFontOf(tormel::TextBox *box);
-    void rememberShownBounds();
-    void requestShutdown();
-    void rejectOpenDialogs();
-    void finishCloseWithoutMessages();
-    void showCloseMessages(const std::vector<tormel::MessageBoxRequest> &messages);
+
+    // The close's steps.
+    void appendInput() override;
+    std::string_view inputText() override;
+    void clearInput() override;
+    std::optional<tormel::FileIdentity> writeMemoryBox(const std::string &path) override;
+    void writeSettings(const std::string &path) override;
+    void openTroubleDocument() override;
+    void forgetUnsavedChanges() override;
+    void saveJournalNow() override;
 
     std::unique_ptr<Ui::TfrmMain> ui;
     tormel::TextBox *Memo1 = nullptr;
@@ -131,27 +118,14 @@ private:
     tormel::FindBar *findBar_ = nullptr;
     tormel::JournalSearch *search_ = nullptr;
     QTimer *Timer1 = nullptr;
-    tormel::Autosave *autosave_ = nullptr;
-    std::shared_ptr<tormel::JournalSnapshot> lastSnapshot_;
-    std::string spareMemoryCopy_;
     tormel::FileDialog OD1;
     tormel::FileDialog SD1;
     tormel::FontChooser FD1;
     std::unique_ptr<TfrmAbout> aboutBox_;
+    tormel::WindowPlacement *placement_ = nullptr;
+    tormel::CloseRequests closeRequests_;
+    std::unique_ptr<tormel::JournalKeeper> journal_;
 
     tormel::RegionalSettings regional_;
     std::function<tormel::LocalDateTime()> clock_ = tormel::currentLocalDateTime;
-    QRect shownBounds_;
-    std::optional<QPoint> positionKeptForClose_;
-    tormel::MemoryFile memoryFile_;
-    // Kept aside by a running save, not said yet; filled on the save's thread.
-    std::mutex unannouncedMutex_;
-    std::vector<tormel::KeptAside> unannounced_;
-    bool announcing_ = false;
-    bool inCloseQuery_ = false;
-    bool closeWithoutMessages_ = false;
-    bool closed_ = false;
 };
-
-// Set before the window's own construction runs, so code run during FormCreate can use it.
-extern TfrmMain *frmMain;

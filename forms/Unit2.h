@@ -1,6 +1,7 @@
 #pragma once
 // The about box: the icon, name, version, a notice, a warning about the memory file's size
-// and a link to the maker's web page. Each showing is modal, and closing only hides it.
+// and a link to the maker's web page. Created when first asked for; each showing is modal,
+// and closing only hides it.
 #include <QDialog>
 
 #include <memory>

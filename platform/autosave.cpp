@@ -61,34 +61,31 @@ void Autosave::start()
     if (changed_ == 0)
         return;
     const int parts = changed_;
-    changed_ = 0;
-    for (const PartTimers &timers : timers_) {
-        timers.quiet->stop();
-        timers.longest->stop();
-    }
-    retry_->stop();
+    forgetChanges();
     Job job;
     try {
         job = takeSnapshot_(parts);
-    } catch (const std::exception &) {
+        worker_ = std::thread([this, job = std::move(job)] {
+            bool succeeded = true;
+            try {
+                job();
+            } catch (...) {
+                succeeded = false;
+            }
+            {
+                const std::lock_guard lock(resultMutex_);
+                workerSucceeded_ = succeeded;
+            }
+            QMetaObject::invokeMethod(this, &Autosave::finish, Qt::QueuedConnection);
+        });
+    } catch (...) {
+        // No snapshot, or no thread for it (a process limit, no memory): a failed save like
+        // any other, retried later, and the draft stays as it was.
         record(false, parts);
         return;
     }
     running_ = true;
     runningParts_ = parts;
-    worker_ = std::thread([this, job = std::move(job)] {
-        bool succeeded = true;
-        try {
-            job();
-        } catch (const std::exception &) {
-            succeeded = false;
-        }
-        {
-            const std::lock_guard lock(resultMutex_);
-            workerSucceeded_ = succeeded;
-        }
-        QMetaObject::invokeMethod(this, &Autosave::finish, Qt::QueuedConnection);
-    });
 }
 
 // Runs on the GUI thread once the worker is done, or earlier from waitForRunningSave.
@@ -139,7 +136,7 @@ bool Autosave::saveNow()
     bool saved = true;
     try {
         takeSnapshot_(parts)();
-    } catch (const std::exception &) {
+    } catch (...) {
         saved = false;
     }
     record(saved, parts);

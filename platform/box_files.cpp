@@ -46,10 +46,10 @@ BoxLoad loadFileIntoBox(TextBox &box, const std::string &path)
 }
 
 // Written from where the bytes lie, on both sides of the box's gap: no move of the text first.
-void saveBoxToFile(const TextBox &box, const std::string &path)
+std::optional<FileIdentity> saveBoxToFile(const TextBox &box, const std::string &path)
 {
     const auto pieces = bytesAroundGap(box);
-    saveTextFile(path, pieces);
+    return saveTextFile(path, pieces);
 }
 
 } // namespace tormel

@@ -1,5 +1,8 @@
 #pragma once
 // A box's whole text to and from a file: the text-file rules of core on a TextBox.
+#include "core/file_identity.h"
+
+#include <optional>
 #include <string>
 
 namespace tormel {
@@ -15,7 +18,8 @@ struct BoxLoad {
 // EInvalidOperation when the box cannot take it: a file larger than the box's capacity is
 // refused by its size, unread.
 BoxLoad loadFileIntoBox(TextBox &box, const std::string &path);
-// Throws EFCreateError or EWriteError; a failed save leaves the file as it was.
-void saveBoxToFile(const TextBox &box, const std::string &path);
+// Throws EFCreateError or EWriteError; a failed save leaves the file as it was. Yields the
+// identity of what it wrote.
+std::optional<FileIdentity> saveBoxToFile(const TextBox &box, const std::string &path);
 
 } // namespace tormel

@@ -1,5 +1,7 @@
 #include "platform/program_files.h"
 
+#include "platform/file_locations.h"
+
 #include <QCoreApplication>
 
 #include <filesystem>
@@ -10,17 +12,10 @@ namespace tormel {
 
 namespace {
 
-std::string &programPathOverride()
-{
-    static std::string path;
-    return path;
-}
-
-std::vector<std::string> &arguments()
-{
-    static std::vector<std::string> recorded;
-    return recorded;
-}
+// At namespace scope, built before main: the save at exit() reads them after every
+// function-local static made during the run is gone.
+std::string programPathOverride;
+std::vector<std::string> arguments;
 
 // The program file as the system names it. Once the file has been replaced or removed
 // (a reinstall, a package upgrade, a move), the system's name for it gains " (deleted)":
@@ -44,28 +39,35 @@ const std::string pathAtStart = runningProgramPath();
 
 std::string programFilePath()
 {
-    if (!programPathOverride().empty())
-        return programPathOverride();
+    if (!programPathOverride.empty())
+        return programPathOverride;
     if (!pathAtStart.empty())
         return pathAtStart;
     return QCoreApplication::applicationFilePath().toStdString();
 }
 
+JournalPaths journalPaths()
+{
+    JournalPaths paths = journalPathsBeside(userFilesStem());
+    paths.memoryFallback = memoryFallbackPath();
+    return paths;
+}
+
 void setProgramFilePath(std::string path)
 {
-    programPathOverride() = std::move(path);
+    programPathOverride = std::move(path);
 }
 
 void setCommandLineArguments(std::vector<std::string> recorded)
 {
-    arguments() = std::move(recorded);
+    arguments = std::move(recorded);
 }
 
 std::optional<std::string> firstCommandLineArgument()
 {
-    if (arguments().empty())
+    if (arguments.empty())
         return std::nullopt;
-    return arguments().front();
+    return arguments.front();
 }
 
 } // namespace tormel

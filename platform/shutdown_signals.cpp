@@ -47,15 +47,13 @@ void onShutdownSignal(QObject *context, std::function<void()> handler)
 
 namespace {
 
-std::function<void()> &exitSave()
-{
-    static std::function<void()> save;
-    return save;
-}
+// At namespace scope, so it is built before main and outlives every function that atexit
+// runs: a function-local static built after the registration would be destroyed first.
+std::function<void()> exitSave;
 
 void saveBeforeExit()
 {
-    if (const std::function<void()> save = std::exchange(exitSave(), {}))
+    if (const std::function<void()> save = std::exchange(exitSave, {}))
         save();
 }
 
@@ -65,7 +63,7 @@ void onExitWithoutClose(std::function<void()> save)
 {
     static const bool registered = std::atexit(saveBeforeExit) == 0;
     (void)registered;
-    exitSave() = std::move(save);
+    exitSave = std::move(save);
 }
 
 } // namespace tormel

@@ -56,8 +56,14 @@ void StackedBoxes::relayout()
         place();
         return;
     }
-    if (referenceContainer_ < 0)
+    if (referenceContainer_ < 0) {
         referenceContainer_ = containerHeight();
+        // A stored height the window cannot hold (a damaged or foreign settings file) would
+        // hide the lower box for good, the close writing it back: it is fitted once shown.
+        const int tallest = containerHeight() - limits_.splitterHeight - limits_.lowerMinHeight;
+        if (referenceUpper_ > tallest)
+            referenceUpper_ = upperHeight_ = std::max(tallest, limits_.upperMinHeight);
+    }
     const int wanted = referenceUpper_ + containerHeight() - referenceContainer_;
     // The minimum applies only when the box is really resized, so a stored height below it
     // survives until the window's height changes.

@@ -264,6 +264,9 @@ void TextBox::prependBytes(std::string_view prefix)
         makeRoom(byteLength() + static_cast<qsizetype>(prefix.size()));
         SendScintilla(SCI_SETTARGETRANGE, 0UL, 0L);
         SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(prefix.size()), prefix.data());
+        // An insert that ran out of memory says so only in the status: the caller must not
+        // go on as if the text were in.
+        throwIfOutOfMemory();
     }
     resetViewToStart();
 }

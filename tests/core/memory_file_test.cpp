@@ -1,6 +1,7 @@
 #include "core/memory_file.h"
 
 #include "core/errors.h"
+#include "core/text_file.h"
 #include "tests/core/file_test_support.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ using test::ScratchFolder;
 class MemoryFileTest : public ::testing::Test {
 protected:
     ScratchFolder folder;
-    MemoryFile file{[this] { return folder.path("tormel"); }, [] { return LocalDateTime{2004, 5, 17, 9, 3, 7}; }};
+    MemoryFile file{[this] { return journalPathsBeside(folder.path("tormel")); }, [] { return LocalDateTime{2004, 5, 17, 9, 3, 7}; }};
 
     std::string memoryPath() const { return folder.path("tormel.tmt"); }
     std::string draftPath() const { return folder.path("tormel.draft"); }
@@ -153,6 +154,7 @@ TEST_P(OutsideChangeTest, TheOutsideVersionIsKeptAsideBeforeTheSave)
         [&](const std::string &path) {
             atWrite = fileBytes(path) + (heard ? " (heard of)" : "");
             putFileBytes(path, "second");
+            return fileIdentity(path);
         },
         [&](KeptAside aside) { heard = aside; });
     EXPECT_EQ(heard, changedOutside(kept));
@@ -201,11 +203,34 @@ TEST_F(MemoryFileTest, WhatWasKeptAsideIsToldAlsoWhenTheWriteFails)
     putFileBytes(memoryPath(), "loaded and synced");
     std::optional<KeptAside> heard;
     EXPECT_THROW(file.save(
-                     memoryPath(), [](const std::string &) { throw EWriteError("ストリームへの書き込みエラー"); },
+                     memoryPath(),
+                     [](const std::string &) -> std::optional<FileIdentity> {
+                         throw EWriteError("ストリームへの書き込みエラー");
+                     },
                      [&](KeptAside aside) { heard = aside; }),
                  EWriteError);
     EXPECT_EQ(heard, changedOutside(memoryPath() + ".20040517-090307.bak"));
     EXPECT_EQ(fileBytes(memoryPath() + ".20040517-090307.bak"), "loaded and synced");
+}
+
+// What we wrote is known by what was written, not by what is there a moment later: an edit
+// between our write and any look at the file is someone else's, and kept at the next save.
+TEST_F(MemoryFileTest, AnEditRightAfterOurWriteIsSomeoneElses)
+{
+    putFileBytes(memoryPath(), "loaded");
+    load();
+    file.save(
+        memoryPath(),
+        [](const std::string &path) {
+            const auto written = saveTextFile(path, "saved");
+            putFileBytes(path, "edited in the same moment");
+            return written;
+        },
+        [](KeptAside) {});
+    const std::string kept = memoryPath() + ".20040517-090307.bak";
+    EXPECT_EQ(file.save("saved again"), changedOutside(kept));
+    EXPECT_EQ(fileBytes(kept), "edited in the same moment");
+    EXPECT_EQ(fileBytes(memoryPath()), "saved again");
 }
 
 TEST_F(MemoryFileTest, AFileNobodyTouchedOrThatWentAwayIsNotKeptAside)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The disk fills up during the close (a file-size limit, with SIGXFSZ ignored as a full disk
-# sends none): the write failure is reported, the window stays open and the old files stay
-# whole; once there is room again, the next close saves everything.
+# sends none, or a small tmpfs filled up): the write failure is reported, the window stays
+# open and the old files stay whole, or kept aside under a name the close tells; once there
+# is room again, the next close saves everything.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/fault_lib.sh"
 unset XDG_CONFIG_HOME
@@ -56,6 +57,51 @@ close_with_ctrl_q "$PID" "$MAIN"
 expect_entry_on_top "$dir/app/tormel.tmt" "full disk" "$old_memory"
 grep -q '^Width=' "$dir/app/tormel.ini" || fail "no settings written"
 expect_folder_names "$dir/app" tormel tormel.ini tormel.tmt
+
+log "the disk fills up at the close after the journal was moved aside"
+# The box holds only what precedes a NUL byte, so the close moves the journal aside before it
+# writes; the write then finds the disk full. A tmpfs of its own is a real full disk; where
+# nothing may be mounted, a file-size limit stands in for it.
+dir="$(new_program_folder)"
+{ printf 'before the NUL\r\n\0after it\r\n'; cat "$old_memory"; } >"$e2e_tmp/nul.tmt"
+printf 'before the NUL\r\n' >"$e2e_tmp/before-nul.tmt"
+small_disk=false
+program_size="$(stat -c %s "$dir/app/tormel")"
+if mount -t tmpfs -o size=$((program_size + 2 * 1024 * 1024)) tmpfs "$dir/app" 2>/dev/null; then
+  small_disk=true
+  at_exit "umount '$dir/app'"
+  cp "$TORMEL_EXE" "$dir/app/tormel"
+fi
+cp "$e2e_tmp/nul.tmt" "$dir/app/tormel.tmt"
+cp "$old_settings" "$dir/app/tormel.ini"
+start_ignoring_xfsz "$dir"
+type_text "$MAIN" "full disk"
+if $small_disk; then
+  log "a tmpfs, filled up"
+  dd if=/dev/zero of="$dir/app/filler" bs=64k 2>/dev/null || true
+else
+  log "no tmpfs may be mounted here: a file-size limit instead"
+  limit_file_size 16384
+fi
+press "$MAIN" ctrl+q
+log "the journal's new name, then the error report"
+answer_message_box "$PID"
+answer_message_box "$PID"
+expect_window_still_open "$PID" "$MAIN"
+kept="$(cd "$dir/app" && ls tormel.tmt.*.bak)"
+expect_same_bytes "$dir/app/$kept" "$e2e_tmp/nul.tmt"
+[ ! -e "$dir/app/tormel.tmt" ] || fail "a part-written journal was left in place"
+
+log "room again: the next close saves, and says nothing more"
+rm -f "$dir/app/filler"
+limit_file_size unlimited
+press "$MAIN" ctrl+q
+wait_exit_without_message "$PID"
+[ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS"
+expect_entry_on_top "$dir/app/tormel.tmt" "full disk" "$e2e_tmp/before-nul.tmt"
+expect_same_bytes "$dir/app/$kept" "$e2e_tmp/nul.tmt"
+expect_folder_names "$dir/app" tormel tormel.ini tormel.tmt "$kept"
+if $small_disk; then umount "$dir/app"; fi
 
 log "the settings file does not fit, nor its fallback"
 dir="$(new_program_folder)"

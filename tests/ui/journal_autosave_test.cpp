@@ -100,19 +100,41 @@ private slots:
         QVERIFY(fixture->readFile("tormel.tmt").ends_with("]\r\nleft\r\nbehind\r\n\r\nolder"));
     }
 
-    void anUnreadableDraftIsKeptAside()
+    void aDraftTheBoxDoesNotTakeWholeIsKeptAside_data()
     {
+        QTest::addColumn<QString>("draft");  // "folder" in its place, or bytes with NULs
+        QTest::addColumn<QByteArray>("input"); // what the input box and the draft then hold
+        QTest::addRow("unreadable") << "folder" << QByteArray();
+        QTest::addRow("with NUL bytes") << "NUL" << QByteArray("left");
+    }
+
+    // Kept whole under a new name, said so; the input box takes what precedes a NUL, as every
+    // load does, so that no NUL reaches the memory file through a note.
+    void aDraftTheBoxDoesNotTakeWholeIsKeptAside()
+    {
+        QFETCH(QString, draft);
+        QFETCH(QByteArray, input);
+        const std::string written("left\0behind\0", 13);
         fixture->writeFile("tormel.tmt", "older");
-        std::filesystem::create_directory(fixture->path("tormel.draft"));
+        if (draft == QStringLiteral("folder"))
+            std::filesystem::create_directory(fixture->path("tormel.draft"));
+        else
+            fixture->writeFile("tormel.draft", written);
         fixture->open();
         const auto kept = keptFiles("tormel.draft.");
         QCOMPARE(kept.size(), std::size_t(1));
-        QVERIFY(std::filesystem::is_directory(kept.front()));
+        if (draft == QStringLiteral("folder")) {
+            QVERIFY(std::filesystem::is_directory(kept.front()));
+            QVERIFY(!exists("tormel.draft"));
+        } else {
+            QCOMPARE(fixture->readFile(std::filesystem::path(kept.front()).filename().string()), written);
+            QCOMPARE(fixture->readFile("tormel.draft"), input.toStdString());
+        }
         QCOMPARE(fixture->messages.size(), std::size_t(1));
         QCOMPARE(QString::fromStdString(fixture->messages.front().text),
                  QStringLiteral("起動時に入力ボックスへ戻せなかった下書きを、次の名前で残しました。\r\n")
                      + QString::fromStdString(kept.front()));
-        QCOMPARE(bytes(fixture->input().bytes()), QByteArray());
+        QCOMPARE(bytes(fixture->input().bytes()), input);
         QCOMPARE(bytes(fixture->memory().bytes()), QByteArray("older"));
     }
 

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Hostile surroundings: nobody else's file is overwritten and nothing the user typed is lost
+# when the close's fallback lands on a foreign tormel.tmt, when a draft holds NUL bytes, or
+# when the settings ask for an input box taller than the window.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/fault_lib.sh"
+unset XDG_CONFIG_HOME
+
+# The value of KEY in SECTION of the settings file FILE.
+setting_of() {
+  awk -F= -v section="[$2]" -v key="$3" '{ sub(/\r$/, "") } /^\[/ { in_section = $0 == section }
+    in_section && $1 == key { print $2 }' "$1"
+}
+
+start_display
+write_old_files
+printf 'a journal copied here by hand\r\n' >"$e2e_tmp/foreign.tmt"
+printf 'typed\0and lost\0' >"$e2e_tmp/nul.draft"
+
+# Each row: what is hostile. The program folder belongs to the permission-bound user and
+# holds the old journal; the current directory is "cwd" beside it.
+while IFS='|' read -r row; do
+  log "$row"
+  dir="$(new_program_folder "$(permission_bound_owner)")"
+  mkdir "$dir/cwd"
+  cp "$OLD_MEMORY" "$dir/app/tormel.tmt"
+  cp "$OLD_SETTINGS" "$dir/app/tormel.ini"
+  case "$row" in
+  "fallback onto a foreign tormel.tmt") cp "$e2e_tmp/foreign.tmt" "$dir/cwd/tormel.tmt" ;;
+  "a draft with NUL bytes") cp "$e2e_tmp/nul.draft" "$dir/app/tormel.draft" ;;
+  "a huge input box height") sed -i 's/^Height=90/Height=2147483647/' "$dir/app/tormel.ini" ;;
+  esac
+  give_to_owner_of "$dir" "$dir/app" "$dir/cwd"
+  start_tormel_after : "$dir/cwd" "$dir"
+  PID=$TORMEL_PID
+  if [ "$row" = "a draft with NUL bytes" ]; then
+    log "the draft's new name"
+    answer_message_box "$PID"
+  fi
+  wait_main_window "$PID"
+  MAIN=$WINDOW
+  focus_window "$MAIN"
+  case "$row" in
+  "fallback onto a foreign tormel.tmt")
+    type_text "$MAIN" "note"
+    chmod 444 "$dir/app/tormel.tmt"
+    chmod 555 "$dir/app"
+    press "$MAIN" ctrl+q
+    log "the memory-file message, then the foreign file's new name"
+    answer_message_box "$PID"
+    answer_message_box "$PID"
+    wait_exit "$PID"
+    [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS"
+    expect_entry_on_top "$dir/cwd/tormel.tmt" "note" "$OLD_MEMORY"
+    expect_same_bytes "$(ls "$dir"/cwd/tormel.tmt.*.bak)" "$e2e_tmp/foreign.tmt"
+    expect_same_bytes "$dir/app/tormel.tmt" "$OLD_MEMORY"
+    ;;
+  "a draft with NUL bytes")
+    close_with_ctrl_q "$PID" "$MAIN"
+    expect_entry_on_top "$dir/app/tormel.tmt" "typed" "$OLD_MEMORY"
+    expect_same_bytes "$(ls "$dir"/app/tormel.draft.*.bak)" "$e2e_tmp/nul.draft"
+    [ ! -e "$dir/app/tormel.draft" ] || fail "the draft is still there"
+    ;;
+  "a huge input box height")
+    close_with_ctrl_q "$PID" "$MAIN"
+    expect_same_bytes "$dir/app/tormel.tmt" "$OLD_MEMORY"
+    height="$(setting_of "$dir/app/tormel.ini" InputBox Height)"
+    window="$(setting_of "$dir/app/tormel.ini" MainWindow Height)"
+    [ -n "$height" ] && [ "$height" -lt "$window" ] ||
+      fail "input box height \"$height\" written back for a window $window high"
+    ;;
+  esac
+  chmod -R u+w "$dir"
+  rm -rf "$dir"
+done <<'ROWS'
+fallback onto a foreign tormel.tmt
+a draft with NUL bytes
+a huge input box height
+ROWS
+log "passed"
