@@ -6,12 +6,19 @@
 
 namespace tormel {
 
+std::optional<std::string> RomajiReading::missing(const std::string &dictionary)
+{
+    struct stat info {};
+    if (::stat(dictionary.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return "ローマ字の辞書 " + dictionary + " がありません (パッケージ cmigemo-common)";
+    return std::nullopt;
+}
+
 std::unique_ptr<RomajiReading> RomajiReading::open(const std::string &dictionary, std::string *why)
 {
     // migemo_open takes a missing dictionary quietly and then reads nothing.
-    struct stat info {};
-    if (::stat(dictionary.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        *why = "ローマ字の辞書 " + dictionary + " がありません (パッケージ cmigemo-common)";
+    if (const auto reason = missing(dictionary)) {
+        *why = *reason;
         return nullptr;
     }
     migemo *reading = migemo_open(dictionary.c_str());

@@ -16,6 +16,10 @@ public:
     // Where Debian puts the UTF-8 dictionary.
     static constexpr const char *debianDictionary = "/usr/share/cmigemo/utf-8/migemo-dict";
 
+    // Why there can be no reading from this dictionary (it is missing), or nothing when there
+    // may be one: asked before the dictionary is loaded, which takes a moment.
+    static std::optional<std::string> missing(const std::string &dictionary);
+
     // The reading from this dictionary, or nothing when it cannot be read; *why says why.
     static std::unique_ptr<RomajiReading> open(const std::string &dictionary, std::string *why);
     ~RomajiReading();

@@ -49,6 +49,8 @@ JournalSearch::JournalSearch(TextBox *box, FindBar *bar)
         if (bar_->isVisible() && (updated & (Sci::SC_UPDATE_V_SCROLL | Sci::SC_UPDATE_H_SCROLL)))
             markMatchesInView();
     });
+    if (const auto reason = RomajiReading::missing(RomajiReading::debianDictionary))
+        bar_->setRomajiUnavailable(QString::fromStdString(*reason));
     box_->SendScintilla(Sci::SCI_INDICSETSTYLE, matchIndicator, Sci::INDIC_ROUNDBOX);
     box_->SendScintilla(Sci::SCI_INDICSETALPHA, matchIndicator, 90L);
     box_->SendScintilla(Sci::SCI_INDICSETOUTLINEALPHA, matchIndicator, 200L);

@@ -125,6 +125,7 @@ TEST(RomajiReading, AMissingDictionarySaysWhy)
     std::string why;
     EXPECT_EQ(RomajiReading::open("/nonexistent/migemo-dict", &why), nullptr);
     EXPECT_NE(why.find("/nonexistent/migemo-dict"), std::string::npos);
+    EXPECT_EQ(RomajiReading::missing("/nonexistent/migemo-dict"), why);
 }
 
 } // namespace
