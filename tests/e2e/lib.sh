@@ -448,7 +448,8 @@ write_old_files() {
   OLD_SETTINGS="$e2e_tmp/old.ini"
   printf '[2001/02/03 04:05:06]\r\nold note\r\n\r\n' >"$OLD_MEMORY"
   printf '%s\r\n' '[MainWindow]' Top=40 Left=60 Width=360 Height=320 '' '[InputBox]' Height=90 '' \
-    '[Font1]' Name=FixedSys Size=12 Style=0 '' '[Font2]' Name=FixedSys Size=16 Style=1 >"$OLD_SETTINGS"
+    '[Font1]' Name=FixedSys Size=12 Style=0 '' '[Font2]' Name=FixedSys Size=16 Style=1 '' \
+    '[Options]' IgnoreCase=1 IgnoreWidth=1 KanaAlike=0 Romaji=0 WordWrap=0 >"$OLD_SETTINGS"
 }
 
 expect_title() {

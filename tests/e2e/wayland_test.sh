@@ -119,7 +119,8 @@ write_settings() {
   local file="$1" top="$2" left="$3" width="$4" height="$5" input="$6"
   printf '%s\r\n' '[MainWindow]' "Top=$top" "Left=$left" "Width=$width" "Height=$height" '' \
     '[InputBox]' "Height=$input" '' '[Font1]' Name=FixedSys Size=14 Style=0 '' \
-    '[Font2]' Name=FixedSys Size=14 Style=0 >"$file"
+    '[Font2]' Name=FixedSys Size=14 Style=0 '' \
+    '[Options]' IgnoreCase=1 IgnoreWidth=1 KanaAlike=0 Romaji=0 WordWrap=0 >"$file"
 }
 
 # A start lands on the platform EXPECTED, and its window shows there.
