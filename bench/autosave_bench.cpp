@@ -5,6 +5,7 @@
 // places each run, so each pair sees the same load on the machine; the figures are medians.
 //
 //   autosave_bench [--sizes 0,100] [--runs 7] [--keys 200]     (sizes in MiB)
+#include "bench/measures.h"
 #include "bench/memory_text.h"
 
 #include "core/memory_file.h"
@@ -29,25 +30,14 @@
 #include <vector>
 
 using namespace tormel;
+using bench::median;
+using bench::threadCpuMs;
 
 namespace {
-
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 double wallMs()
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 std::vector<int> parseSizes(const std::string &list)

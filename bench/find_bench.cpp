@@ -8,6 +8,7 @@
 //    is not in these figures (see BENCHMARKS.md).
 //
 //   find_bench [--mib 100] [--runs 5] [--keys 100]
+#include "bench/measures.h"
 #include "bench/memory_text.h"
 
 #include "platform/find_bar.h"
@@ -29,21 +30,10 @@
 #include <vector>
 
 using namespace tormel;
+using bench::median;
+using bench::processCpuMs;
 
 namespace {
-
-double cpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 // Runs the event loop for a while; the longest gap between two heartbeats, in ms.
 double longestGapWhileRunning(int ms)
@@ -107,19 +97,19 @@ WrapRun wrapRun(const std::string &journal, bool wrap, int keys)
     memory->setGeometry(0, 100, 600, 400);
     input->wrapLines(wrap);
     memory->wrapLines(wrap);
-    const double start = cpuMs();
+    const double start = processCpuMs();
     memory->replaceAllBytes(journal);
     window.show();
     memory->repaint();
     input->repaint();
-    run.startMs = cpuMs() - start;
+    run.startMs = processCpuMs() - start;
     input->setFocus();
-    const double typing = cpuMs();
+    const double typing = processCpuMs();
     for (int i = 0; i < keys; ++i) {
         QTest::keyClick(input, i % 20 == 19 ? Qt::Key_Space : Qt::Key_A);
         input->repaint();
     }
-    run.keyMs = (cpuMs() - typing) / keys;
+    run.keyMs = (processCpuMs() - typing) / keys;
     return run;
 }
 

@@ -4,6 +4,7 @@
 // the median ratio. The journal is in memory (as in the memory box); grep reads it from a
 // warm page cache.
 // Usage: search_bench [--mib N] [--runs N]
+#include "bench/measures.h"
 #include "bench/memory_text.h"
 
 #include "core/search_pattern.h"
@@ -32,9 +33,7 @@ double cpuSeconds(const timeval &user, const timeval &system)
 
 double ownCpu()
 {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    return tormel::bench::processCpuMs() / 1e3;
 }
 
 // grep's CPU time (user and system) and its count.
@@ -65,13 +64,9 @@ double grepCpu(const std::vector<std::string> &arguments, long *count)
     return cpuSeconds(usage.ru_utime, usage.ru_stime);
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
+
+using tormel::bench::median;
 
 int main(int argc, char **argv)
 {
