@@ -58,6 +58,11 @@ int main(int argc, char *argv[])
 
     if (file)
         tormel::setCommandLineArguments({*file});
+    // Later starts are answered from now on: one during the start-up's error report hands its
+    // file over too, which waits for the report to close and is taken in once the window is up.
+    tormel::RunningCopyListener laterStarts;
+    laterStarts.listen();
+
     // The user's own folder of an install for everyone, made at the first start. When it
     // cannot be made the report says why, before the memory file's load reports it missing.
     tormel::guarded([] { tormel::prepareUserFiles(); });
@@ -65,7 +70,6 @@ int main(int argc, char *argv[])
     if (mainWindow.hasClosed())
         return 0;
 
-    tormel::RunningCopyListener laterStarts;
     QObject::connect(&laterStarts, &tormel::RunningCopyListener::frontRequested, &mainWindow,
                      [&mainWindow] { tormel::bringToFront(mainWindow); });
     // A handed-over file is taken in as a dropped one: the input box is appended first.
@@ -74,7 +78,6 @@ int main(int argc, char *argv[])
                          if (!mainWindow.hasClosed())
                              tormel::guarded([&] { mainWindow.WMDropFiles(handed); });
                      });
-    laterStarts.listen();
 
     mainWindow.show();
     QApplication::exec();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Hostile surroundings: nobody else's file is overwritten and nothing the user typed is lost
-# when the close's fallback lands on a foreign tormel.tmt, when a draft holds NUL bytes, or
-# when the settings ask for an input box taller than the window.
+# when the close's fallback lands on a foreign tormel.tmt, when a draft holds NUL bytes, when
+# the settings ask for an input box taller than the window, or when a second start hands a
+# file over while the first copy still shows its start-up report.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/fault_lib.sh"
 unset XDG_CONFIG_HOME
@@ -16,6 +17,7 @@ start_display
 write_old_files
 printf 'a journal copied here by hand\r\n' >"$e2e_tmp/foreign.tmt"
 printf 'typed\0and lost\0' >"$e2e_tmp/nul.draft"
+printf 'handed\nover' >"$e2e_tmp/handed.txt"
 
 # Each row: what is hostile. The program folder belongs to the permission-bound user and
 # holds the old journal; the current directory is "cwd" beside it.
@@ -29,12 +31,24 @@ while IFS='|' read -r row; do
   "fallback onto a foreign tormel.tmt") cp "$e2e_tmp/foreign.tmt" "$dir/cwd/tormel.tmt" ;;
   "a draft with NUL bytes") cp "$e2e_tmp/nul.draft" "$dir/app/tormel.draft" ;;
   "a huge input box height") sed -i 's/^Height=90/Height=2147483647/' "$dir/app/tormel.ini" ;;
+  "a second start during the start-up report")
+    rm "$dir/app/tormel.tmt" # the report of the missing memory file
+    cp "$e2e_tmp/handed.txt" "$dir/cwd/handed.txt"
+    ;;
   esac
   give_to_owner_of "$dir" "$dir/app" "$dir/cwd"
   start_tormel_after : "$dir/cwd" "$dir"
   PID=$TORMEL_PID
   if [ "$row" = "a draft with NUL bytes" ]; then
     log "the draft's new name"
+    answer_message_box "$PID"
+  fi
+  if [ "$row" = "a second start during the start-up report" ]; then
+    wait_message_box "$PID"
+    log "the second start, while the report is open"
+    status=0
+    run_tormel "$dir" "$dir/cwd/handed.txt" || status=$?
+    [ "$status" -eq 0 ] || fail "the second start ended with status $status"
     answer_message_box "$PID"
   fi
   wait_main_window "$PID"
@@ -61,6 +75,10 @@ while IFS='|' read -r row; do
     expect_same_bytes "$(ls "$dir"/app/tormel.draft.*.bak)" "$e2e_tmp/nul.draft"
     [ ! -e "$dir/app/tormel.draft" ] || fail "the draft is still there"
     ;;
+  "a second start during the start-up report")
+    close_with_ctrl_q "$PID" "$MAIN"
+    expect_entry_on_top "$dir/app/tormel.tmt" $'handed\r\nover' /dev/null
+    ;;
   "a huge input box height")
     close_with_ctrl_q "$PID" "$MAIN"
     expect_same_bytes "$dir/app/tormel.tmt" "$OLD_MEMORY"
@@ -76,5 +94,6 @@ done <<'ROWS'
 fallback onto a foreign tormel.tmt
 a draft with NUL bytes
 a huge input box height
+a second start during the start-up report
 ROWS
 log "passed"
