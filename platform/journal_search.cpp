@@ -74,13 +74,24 @@ void JournalSearch::open(const QString &word)
         restart();
 }
 
+// F3 with no word yet opens the bar; with one, the bar shows again and the search goes on
+// from the match last selected.
+bool JournalSearch::readyToMove()
+{
+    if (bar_->word().isEmpty()) {
+        open({});
+        return false;
+    }
+    if (!bar_->isVisible()) {
+        bar_->open({});
+        markMatchesInView();
+    }
+    return search_ != nullptr;
+}
+
 void JournalSearch::findNext()
 {
-    if (!bar_->isVisible() || bar_->word().isEmpty()) {
-        open({});
-        return;
-    }
-    if (!search_)
+    if (!readyToMove())
         return;
     const std::size_t from = current_ ? current_->start + std::max<std::size_t>(current_->length, 1)
                                       : std::size_t(box_->SendScintilla(Sci::SCI_GETSELECTIONEND));
@@ -94,11 +105,7 @@ void JournalSearch::findNext()
 
 void JournalSearch::findPrevious()
 {
-    if (!bar_->isVisible() || bar_->word().isEmpty()) {
-        open({});
-        return;
-    }
-    if (!search_)
+    if (!readyToMove())
         return;
     const std::size_t before = current_ ? current_->start : std::size_t(box_->SendScintilla(Sci::SCI_GETSELECTIONSTART));
     if (const auto found = search_->previous(text(), before))

@@ -38,6 +38,7 @@ public:
 
 private:
     std::string_view text() const;
+    bool readyToMove();
     void restart();
     bool compile();
     void seek(std::size_t from, std::size_t until, bool wrapped);

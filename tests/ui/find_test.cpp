@@ -123,6 +123,20 @@ private slots:
         QCOMPARE(selected(), QStringLiteral("third"));
     }
 
+    // F3 after the bar was closed goes on from the match left selected, not back to it.
+    void f3AfterEscapeGoesOn()
+    {
+        openWithJournal();
+        fixture->memory().setFocus();
+        press(Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(&field(), QStringLiteral("abc"));
+        press(Qt::Key_Escape);
+        QCOMPARE(selectionStart(), firstAbc);
+        press(Qt::Key_F3);
+        QCOMPARE(selectionStart(), secondAbc);
+        QVERIFY(bar().isVisible());
+    }
+
     // The toggles and word wrap are written at the close and read at the next start.
     void rulesAndWrapAreRememberedAcrossARestart()
     {
