@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-#include <algorithm>
-
 namespace tormel {
 
 namespace {
@@ -33,15 +31,10 @@ int directionOf(const QKeyEvent *key)
 FocusCycle::FocusCycle(QObject *parent, const QList<QWidget *> &stops)
     : QObject(parent)
 {
-    for (QWidget *stop : stops)
-        addStop(stop, stops_.isEmpty() ? nullptr : stops_.last().data());
-}
-
-void FocusCycle::addStop(QWidget *stop, QWidget *after)
-{
-    const auto at = std::find(stops_.begin(), stops_.end(), after);
-    stops_.insert(at == stops_.end() ? stops_.end() : at + 1, stop);
-    stop->installEventFilter(this);
+    for (QWidget *stop : stops) {
+        stops_.append(stop);
+        stop->installEventFilter(this);
+    }
 }
 
 int FocusCycle::currentStop() const

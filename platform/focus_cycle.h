@@ -15,12 +15,6 @@ public:
     // The parts in their order; each keeps the cycle's keys from its own key bindings.
     FocusCycle(QObject *parent, const QList<QWidget *> &stops);
 
-    // A part that appears later (a bar opened on demand) joins after `after`.
-    void addStop(QWidget *stop, QWidget *after);
-
-    void next() { move(+1); }
-    void previous() { move(-1); }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

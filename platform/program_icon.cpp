@@ -24,14 +24,19 @@ bool isDrawnSize(int pixels)
     return std::find(drawnSizes.begin(), drawnSizes.end(), pixels) != drawnSizes.end();
 }
 
-QImage drawnFromScalable(int pixels)
+QImage drawnFrom(QSvgRenderer &scalable, int pixels)
 {
     QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    QSvgRenderer scalable(QStringLiteral(":/icons/tormel.svg"));
     QPainter painter(&image);
     scalable.render(&painter);
     return image;
+}
+
+QImage drawnFromScalable(int pixels)
+{
+    QSvgRenderer scalable(QStringLiteral(":/icons/tormel.svg"));
+    return drawnFrom(scalable, pixels);
 }
 
 } // namespace
@@ -41,9 +46,10 @@ QIcon programIcon()
     QIcon icon;
     for (const int size : drawnSizes)
         icon.addFile(drawnPicture(size));
-    // Task bars and switchers on scaled screens ask for larger ones.
+    // Task bars and switchers on scaled screens ask for larger ones; the picture is read once.
+    QSvgRenderer scalable(QStringLiteral(":/icons/tormel.svg"));
     for (const int size : {64, 96, 128, 256})
-        icon.addPixmap(QPixmap::fromImage(drawnFromScalable(size)));
+        icon.addPixmap(QPixmap::fromImage(drawnFrom(scalable, size)));
     return icon;
 }
 
