@@ -6,6 +6,7 @@
 #include "platform/error_report.h"
 #include "platform/file_locations.h"
 #include "platform/instance_lock.h"
+#include "platform/journal_lock.h"
 #include "platform/program_files.h"
 #include "platform/running_copy.h"
 #include "platform/window_front.h"
@@ -17,6 +18,7 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -66,6 +68,16 @@ int main(int argc, char *argv[])
     // The user's own folder of an install for everyone, made at the first start. When it
     // cannot be made the report says why, before the memory file's load reports it missing.
     tormel::guarded([] { tormel::prepareUserFiles(); });
+    // A copy given another runtime folder still meets the one running on this journal: it is
+    // a later start too, and hands its file over through the journal's folder.
+    const tormel::JournalLock journal =
+        tormel::lockJournalFolder(std::filesystem::path(tormel::journalPaths().memory).parent_path().string());
+    if (journal.heldElsewhere) {
+        tormel::handOverToJournalsCopy(journal.folderKey, file.value_or(std::string()));
+        return 0;
+    }
+    laterStarts.listenForJournal(journal.folderKey);
+
     TfrmMain mainWindow;
     if (mainWindow.hasClosed())
         return 0;

@@ -17,6 +17,13 @@
 
 namespace tormel {
 
+// A socket's name, in the file system or in the abstract namespace, which has no folder to
+// keep other users out: there the peer's user is all that counts, on both ends.
+struct CopyAddress {
+    QString name;
+    bool abstract = false;
+};
+
 namespace {
 
 // A later start gives up after this; a stopped copy must not hold it up.
@@ -28,10 +35,18 @@ constexpr qsizetype requestLimit = 64 * 1024;
 constexpr int retryMilliseconds = 200;
 
 // Beside the lock, in a folder only this user may enter, or nowhere.
-QString socketPath()
+CopyAddress perUserAddress()
 {
     const std::string folder = privateInstanceFolder();
-    return folder.empty() ? QString() : QFile::decodeName(QByteArray::fromStdString(folder + "/tormel.socket"));
+    return {folder.empty() ? QString() : QFile::decodeName(QByteArray::fromStdString(folder + "/tormel.socket"))};
+}
+
+// Every copy on one journal folder finds the same name, whatever its runtime folder.
+CopyAddress journalAddress(const std::string &folderKey)
+{
+    if (folderKey.empty())
+        return {};
+    return {QString::fromStdString("tormel-" + std::to_string(geteuid()) + "-" + folderKey), true};
 }
 
 bool peerIsThisUser(qintptr descriptor)
@@ -41,16 +56,15 @@ bool peerIsThisUser(qintptr descriptor)
     return getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == geteuid();
 }
 
-} // namespace
-
-void handOverToRunningCopy(const std::string &file)
+void handOverTo(const CopyAddress &address, const std::string &file)
 {
-    const QString path = socketPath();
-    if (path.isEmpty())
+    if (address.name.isEmpty())
         return;
     const QDeadlineTimer deadline(handOverMilliseconds);
     QLocalSocket socket;
-    socket.connectToServer(path);
+    if (address.abstract)
+        socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    socket.connectToServer(address.name);
     if (!socket.waitForConnected(int(deadline.remainingTime())) || !peerIsThisUser(socket.socketDescriptor()))
         return;
     // Joined to this start's current folder as it is: folding ".." by spelling could name
@@ -64,28 +78,53 @@ void handOverToRunningCopy(const std::string &file)
     socket.disconnectFromServer();
 }
 
+} // namespace
+
+void handOverToRunningCopy(const std::string &file)
+{
+    handOverTo(perUserAddress(), file);
+}
+
+void handOverToJournalsCopy(const std::string &folderKey, const std::string &file)
+{
+    handOverTo(journalAddress(folderKey), file);
+}
+
 RunningCopyListener::RunningCopyListener(QObject *parent)
-    : QObject(parent), server_(new QLocalServer(this)), retry_(new QTimer(this))
+    : QObject(parent), retry_(new QTimer(this))
 {
     retry_->setSingleShot(true);
     retry_->setInterval(retryMilliseconds);
     connect(retry_, &QTimer::timeout, this, &RunningCopyListener::deliverFiles);
-    connect(server_, &QLocalServer::newConnection, this, &RunningCopyListener::accept);
 }
 
 void RunningCopyListener::listen()
 {
-    const QString path = socketPath();
-    if (path.isEmpty())
-        return;
-    // Only the holder of the lock gets here: a socket left at this name is a dead copy's.
-    QLocalServer::removeServer(path);
-    server_->listen(path);
+    listenOn(perUserAddress());
 }
 
-void RunningCopyListener::accept()
+void RunningCopyListener::listenForJournal(const std::string &folderKey)
 {
-    while (QLocalSocket *socket = server_->nextPendingConnection()) {
+    listenOn(journalAddress(folderKey));
+}
+
+void RunningCopyListener::listenOn(const CopyAddress &address)
+{
+    if (address.name.isEmpty())
+        return;
+    auto *server = new QLocalServer(this);
+    connect(server, &QLocalServer::newConnection, this, [this, server] { accept(server); });
+    if (address.abstract)
+        server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    else
+        // Only the holder of the lock gets here: a socket left at this name is a dead copy's.
+        QLocalServer::removeServer(address.name);
+    server->listen(address.name);
+}
+
+void RunningCopyListener::accept(QLocalServer *server)
+{
+    while (QLocalSocket *socket = server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         if (!peerIsThisUser(socket->socketDescriptor())) {
             socket->abort();

@@ -1,8 +1,9 @@
 #pragma once
 // A later start talks to the running copy through a local socket in the folder of the
-// instance lock: it asks the copy to come to the front and hands over the file it was
-// given. Both ends accept only a peer of the same user, and a later start never waits long
-// for a copy that does not answer (stopped, or busy in a dialog).
+// instance lock, or, when it was given another runtime folder, through a name of the journal's
+// folder: it asks the copy to come to the front and hands over the file it was given. Both
+// ends accept only a peer of the same user, and a later start never waits long for a copy
+// that does not answer (stopped, or busy in a dialog).
 #include <QObject>
 
 #include <deque>
@@ -14,10 +15,15 @@ class QTimer;
 
 namespace tormel {
 
+struct CopyAddress;
+
 // In a later start, after it found the lock taken: asks the running copy to come to the
 // front and, when file is not empty, to load it (a relative name is made absolute here, for
 // the running copy's current folder is another). Never reports anything.
 void handOverToRunningCopy(const std::string &file);
+// The same, in a start that found the journal's lock taken (see journal_lock.h): the copy is
+// reached through the name of the journal's folder.
+void handOverToJournalsCopy(const std::string &folderKey, const std::string &file);
 
 // In the running copy: answers later starts.
 class RunningCopyListener : public QObject {
@@ -27,6 +33,9 @@ public:
 
     // Starts listening; quietly does nothing when the lock's folder is not this user's alone.
     void listen();
+    // Also answers later starts on the journal's folder (see journal_lock.h); nothing when the
+    // key is empty.
+    void listenForJournal(const std::string &folderKey);
 
 signals:
     // A later start asked the copy to come to the front.
@@ -36,11 +45,11 @@ signals:
     void fileHandedOver(const std::string &file);
 
 private:
-    void accept();
+    void listenOn(const CopyAddress &address);
+    void accept(QLocalServer *server);
     void read(QLocalSocket *socket);
     void deliverFiles();
 
-    QLocalServer *server_ = nullptr;
     QTimer *retry_ = nullptr;
     std::deque<std::string> files_;
 };

@@ -65,14 +65,25 @@ expect_same_bytes() {
 # Fails unless the memory file FILE is one memory entry for TEXT (ASCII) followed by exactly
 # the bytes of OLDER. Reads no more of FILE into the shell than the entry.
 expect_entry_on_top() {
-  local file="$1" text="$2" older="$3" start length
+  expect_entries_on_top "$1" "$3" "$2"
+}
+
+# The same for an entry for each TEXT, newest first. Usage: expect_entries_on_top FILE OLDER TEXT...
+expect_entries_on_top() {
+  local file="$1" older="$2" pattern="^" text start length
+  shift 2
+  for text in "$@"; do
+    # The text stands for itself, whatever signs of a pattern it holds.
+    text="$(printf '%s' "$text" | sed 's/[][\\.*^$(){}?+|]/\\&/g')"
+    pattern+="\[$TIMESTAMP_PATTERN\]"$'\r\n'"$text"$'\r\n\r\n'
+  done
   [ -f "$file" ] || fail "no memory file $file"
-  start="$(head -c 200 "$file" | tr '\0' '?'; printf x)"
-  [[ ${start%x} =~ ^\[$TIMESTAMP_PATTERN\]$'\r\n'"$text"$'\r\n\r\n' ]] ||
-    fail "$file does not start with an entry for \"$text\": $(head -c 80 "$file" | od -c | head -5)"
+  start="$(head -c $((200 * $#)) "$file" | tr '\0' '?'; printf x)"
+  [[ ${start%x} =~ $pattern ]] ||
+    fail "$file does not start with entries for $*: $(head -c 160 "$file" | od -c | head -10)"
   length="$(printf '%s' "${BASH_REMATCH[0]}" | LC_ALL=C wc -c)"
   tail -c +"$((length + 1))" "$file" | cmp - "$older" >&2 ||
-    fail "below the entry, $file does not hold the bytes of $older"
+    fail "below the entries, $file does not hold the bytes of $older"
 }
 
 # Fails unless the folder holds exactly the names given (hidden ones included).

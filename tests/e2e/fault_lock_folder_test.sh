@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Without a runtime folder the instance lock lives in /tmp/tormel-<uid>, a name anyone can
 # take first. A symbolic link or someone else's folder there is refused and never followed
-# or written through: the program still starts, unguarded. Run as the unprivileged user,
-# so that root can prepare the folder as "someone else".
+# or written through: the program still starts, and only the lock on its journal's folder
+# keeps a second copy of the same journal out. Run as the unprivileged user, so that root
+# can prepare the folder as "someone else".
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/fault_lib.sh"
 unset XDG_CONFIG_HOME
@@ -30,18 +31,18 @@ start_without_runtime_dir() {
   PID=$TORMEL_PID
 }
 
-# Two copies started one after the other both run: neither is guarded.
-expect_unguarded() {
-  local first second
+# The first copy runs without the per-user lock; a second on the same journal still ends at
+# once, kept out by the journal's own lock.
+expect_only_the_journal_lock() {
+  local first
   start_without_runtime_dir
   first=$PID
   wait_main_window "$first"
   start_without_runtime_dir
-  second=$PID
-  wait_main_window "$second"
-  kill -KILL "$first" "$second"
+  wait_exit "$PID"
+  [ "$EXIT_STATUS" -eq 0 ] || fail "the second copy ended with status $EXIT_STATUS"
+  kill -KILL "$first"
   wait_exit "$first"
-  wait_exit "$second"
 }
 
 start_display
@@ -68,7 +69,7 @@ bait="$e2e_tmp/bait"
 mkdir -m 700 "$bait"
 chown "$NOBODY:$NOBODY" "$bait"
 ln -s "$bait" "$FALLBACK"
-expect_unguarded
+expect_only_the_journal_lock
 { [ -L "$FALLBACK" ] && [ "$(readlink "$FALLBACK")" = "$bait" ]; } || fail "the link was changed"
 [ -z "$(ls -A "$bait")" ] || fail "files made through the link: $(ls -A "$bait")"
 rm "$FALLBACK"
@@ -76,7 +77,7 @@ rm "$FALLBACK"
 log "a folder of another owner, open to all, in its place"
 mkdir -m 777 "$FALLBACK"
 chmod 777 "$FALLBACK" # whatever the umask
-expect_unguarded
+expect_only_the_journal_lock
 [ "$(stat -c '%U %a' "$FALLBACK")" = "root 777" ] || fail "the folder became $(stat -c '%U %a' "$FALLBACK")"
 [ -z "$(ls -A "$FALLBACK")" ] || fail "files made in another user's folder: $(ls -A "$FALLBACK")"
 [ ! -s "$dir/app/tormel.tmt" ] || fail "the memory file changed"

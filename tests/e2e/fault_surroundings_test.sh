@@ -2,7 +2,8 @@
 # Hostile surroundings: nobody else's file is overwritten and nothing the user typed is lost
 # when the close's fallback lands on a foreign tormel.tmt, when a draft holds NUL bytes, when
 # the settings ask for an input box taller than the window, or when a second start hands a
-# file over while the first copy still shows its start-up report.
+# file over while the first copy still shows its start-up report, or when a second copy on
+# the same journal was given another runtime folder.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/fault_lib.sh"
 unset XDG_CONFIG_HOME
@@ -35,6 +36,7 @@ while IFS='|' read -r row; do
     rm "$dir/app/tormel.tmt" # the report of the missing memory file
     cp "$e2e_tmp/handed.txt" "$dir/cwd/handed.txt"
     ;;
+  "two runtime folders on one journal") cp "$e2e_tmp/handed.txt" "$dir/cwd/handed.txt" ;;
   esac
   give_to_owner_of "$dir" "$dir/app" "$dir/cwd"
   start_tormel_after : "$dir/cwd" "$dir"
@@ -79,6 +81,25 @@ while IFS='|' read -r row; do
     close_with_ctrl_q "$PID" "$MAIN"
     expect_entry_on_top "$dir/app/tormel.tmt" $'handed\r\nover' /dev/null
     ;;
+  "two runtime folders on one journal")
+    type_text "$MAIN" "typed"
+    wait_until "the draft" grep -q typed "$dir/app/tormel.draft"
+    other="$(mktemp -d "$e2e_tmp/runtime-other.XXXXXX")"
+    give_to_owner_of "$dir" "$other"
+    read -r -a prefix <<<"$(program_command "$dir")"
+    status=0
+    (
+      cd "$dir/cwd"
+      HOME="$dir/home" XDG_RUNTIME_DIR="$other" exec timeout -s KILL "$E2E_TIMEOUT" "${prefix[@]}" \
+        "$dir/app/tormel" handed.txt
+    ) >"$dir/second.out" 2>&1 </dev/null || status=$?
+    [ "$status" -eq 0 ] || fail "the second copy ended with status $status"
+    [ ! -s "$dir/second.out" ] || fail "the second copy printed: $(head -c 300 "$dir/second.out")"
+    log "the first copy takes the handed file in as a drop: the input first, then the file"
+    wait_until "the handed file in the draft" grep -q handed "$dir/app/tormel.draft"
+    close_with_ctrl_q "$PID" "$MAIN"
+    expect_entries_on_top "$dir/app/tormel.tmt" "$OLD_MEMORY" $'handed\r\nover' typed
+    ;;
   "a huge input box height")
     close_with_ctrl_q "$PID" "$MAIN"
     expect_same_bytes "$dir/app/tormel.tmt" "$OLD_MEMORY"
@@ -95,5 +116,6 @@ fallback onto a foreign tormel.tmt
 a draft with NUL bytes
 a huge input box height
 a second start during the start-up report
+two runtime folders on one journal
 ROWS
 log "passed"
