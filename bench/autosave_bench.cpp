@@ -106,6 +106,12 @@ int main(int argc, char **argv)
     std::filesystem::create_directories(folder);
     const std::string memoryPath = folder / "tormel.tmt";
     const std::string draftPath = folder / "tormel.draft";
+    // The program's save: the memory file's check for a version not its own, then the writes.
+    // One save at a time uses it, as in the program.
+    MemoryFile memoryFile([&folder] { return journalPathsBeside((folder / "tormel").string()); });
+    const auto saveTheJournal = [&memoryFile, memoryPath, draftPath](const JournalSnapshot &snapshot) {
+        saveJournal(memoryFile, memoryPath, draftPath, snapshot, [](KeptAside) {});
+    };
 
     std::printf("| memory box | save: GUI thread ms | save: written by its thread, wall ms | typing CPU µs/key, no save | typing CPU µs/key, save running | ratio |\n");
     std::printf("|---|---:|---:|---:|---:|---:|\n");
@@ -126,7 +132,7 @@ int main(int argc, char **argv)
             snapshot->memory = std::move(spare);
             snapshotInto(*boxes.input, snapshot->draft.emplace());
             last = snapshot;
-            return [memoryPath, draftPath, snapshot] { saveJournal(memoryPath, draftPath, *snapshot); };
+            return [&saveTheJournal, snapshot] { saveTheJournal(*snapshot); };
         }, AutosaveTiming{std::chrono::milliseconds(0), std::chrono::milliseconds(0), std::chrono::milliseconds(30000)});
 
         for (int run = 0; run < runs; ++run) {
@@ -159,7 +165,7 @@ int main(int argc, char **argv)
                 if (saving) {
                     writer = std::thread([&] {
                         do
-                            saveJournal(memoryPath, draftPath, *snapshot);
+                            saveTheJournal(*snapshot);
                         while (!stop);
                     });
                 }

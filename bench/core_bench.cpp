@@ -95,7 +95,11 @@ void BM_LoadTextFile(benchmark::State &state)
 {
     const std::string &file = Scratch::instance().memoryFile(bytesOf(state));
     for (auto _ : state) {
-        std::string text = loadTextFile(file, systemCodePage());
+        TextFileReader reader(file, systemCodePage());
+        std::string text;
+        text.reserve(static_cast<std::size_t>(reader.fileSize()));
+        for (std::string_view piece = reader.next(); !piece.empty(); piece = reader.next())
+            text += piece;
         benchmark::DoNotOptimize(text);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytesOf(state)));

@@ -63,7 +63,7 @@ double longestStallTyping(const std::string &journal, const QString &word)
     JournalSearch search(box, bar);
     window.show();
     QApplication::processEvents();
-    search.open({});
+    search.openOnSelection();
     double longest = 0;
     QElapsedTimer key;
     for (const QChar c : word) {

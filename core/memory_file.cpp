@@ -173,15 +173,6 @@ void MemoryFile::save(const std::string &memoryPath, const Writer &write, const 
     known_ = write(memoryPath);
 }
 
-std::optional<KeptAside> MemoryFile::save(std::string_view bytes)
-{
-    std::optional<KeptAside> kept;
-    save(
-        path(), [bytes](const std::string &memoryPath) { return saveTextFile(memoryPath, bytes); },
-        [&kept](KeptAside aside) { kept = std::move(aside); });
-    return kept;
-}
-
 std::string MemoryFile::saveInputAside(std::string_view bytes) const
 {
     const std::string kept = freeName(companionPath(path(), ".input."), stampOf(clock_()), ".txt");
@@ -217,23 +208,6 @@ void removeDraftFile(const std::string &draftPath)
     syncFolderOf(draftPath);
 }
 
-namespace {
-
-void saveDraftOf(const std::string &draftPath, const JournalSnapshot &snapshot)
-{
-    if (snapshot.draft)
-        snapshot.draft->empty() ? removeDraftFile(draftPath) : saveDraftFile(draftPath, *snapshot.draft);
-}
-
-} // namespace
-
-void saveJournal(const std::string &memoryPath, const std::string &draftPath, const JournalSnapshot &snapshot)
-{
-    if (snapshot.memory)
-        saveTextFile(memoryPath, *snapshot.memory);
-    saveDraftOf(draftPath, snapshot);
-}
-
 void saveJournal(MemoryFile &memoryFile, const std::string &memoryPath, const std::string &draftPath,
                  const JournalSnapshot &snapshot, const MemoryFile::KeptNotice &onKept)
 {
@@ -241,7 +215,8 @@ void saveJournal(MemoryFile &memoryFile, const std::string &memoryPath, const st
         memoryFile.save(
             memoryPath, [&snapshot](const std::string &path) { return saveTextFile(path, *snapshot.memory); }, onKept);
     }
-    saveDraftOf(draftPath, snapshot);
+    if (snapshot.draft)
+        snapshot.draft->empty() ? removeDraftFile(draftPath) : saveDraftFile(draftPath, *snapshot.draft);
 }
 
 } // namespace tormel

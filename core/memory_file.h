@@ -65,7 +65,6 @@ public:
     void recordLoad(bool whole, std::optional<FileIdentity> loaded);
     // A load that failed: a file that exists is one the box does not hold.
     void recordFailedLoad(std::optional<FileIdentity> loaded);
-    bool loadedInFull() const { return loadedInFull_; }
 
     // The fallback may not be the memory file itself while that file is not held in full
     // (the program's folder is the current one). Throws EFCreateError.
@@ -88,8 +87,6 @@ public:
     // What was kept aside goes to onKept, also when the write then fails. Throws
     // EFCreateError, EWriteError, and what write throws.
     void save(const std::string &memoryPath, const Writer &write, const KeptNotice &onKept);
-    // The same for these bytes at path(), written atomically; yields what was kept aside.
-    std::optional<KeptAside> save(std::string_view bytes);
 
     // The input box's text when the memory box is too full to take it at the close, saved
     // atomically beside the memory file as "<name>.input.<yyyyMMdd-HHmmss>.txt" ("-2",
@@ -130,12 +127,10 @@ struct JournalSnapshot {
     std::optional<std::string> draft; // an empty input box leaves no draft
 };
 
-// The memory file first, then the draft: an entry leaves the draft only once the memory file
-// holds it, so a crash between the two loses nothing. A failure leaves the draft untouched.
-// Throws EFCreateError, EWriteError.
-void saveJournal(const std::string &memoryPath, const std::string &draftPath, const JournalSnapshot &snapshot);
-// The same, the memory file saved through memoryFile (see MemoryFile::save), on the calling
-// thread; onKept hears of what that save kept aside.
+// The memory file first, through memoryFile (see MemoryFile::save), then the draft: an entry
+// leaves the draft only once the memory file holds it, so a crash between the two loses
+// nothing. A failure leaves the draft untouched. Runs on the calling thread; onKept hears of
+// what the memory file's save kept aside. Throws EFCreateError, EWriteError.
 void saveJournal(MemoryFile &memoryFile, const std::string &memoryPath, const std::string &draftPath,
                  const JournalSnapshot &snapshot, const MemoryFile::KeptNotice &onKept);
 

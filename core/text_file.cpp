@@ -169,16 +169,6 @@ std::string_view TextFileReader::adjust(std::size_t length, bool atEnd, std::siz
     return adjusted_;
 }
 
-std::string loadTextFile(const std::string &path, const CodePage &codePage, std::uint64_t limit)
-{
-    TextFileReader reader(path, codePage, limit);
-    std::string text;
-    text.reserve(static_cast<std::size_t>(reader.fileSize()));
-    for (std::string_view piece = reader.next(); !piece.empty(); piece = reader.next())
-        text += piece;
-    return text;
-}
-
 std::optional<FileIdentity> saveTextFile(const std::string &path, std::string_view bytes)
 {
     return writeFileAtomically(path, bytes);

@@ -20,8 +20,8 @@ std::string readWholeFile(const std::string &path, std::uint64_t limit = noSizeL
 
 // A text file as a box takes it, piece by piece, so that a large one never exists twice:
 // the file's bytes with every line break made CR LF (see adjustLineBreaks), in pieces that
-// are read, adjusted and searched for NUL bytes in one pass each. The pieces joined are
-// what loadTextFile gives. Failures as readWholeFile, the limit checked as the file is read.
+// are read, adjusted and searched for NUL bytes in one pass each. Failures as readWholeFile,
+// the limit checked as the file is read.
 class TextFileReader {
 public:
     static constexpr std::size_t defaultPieceSize = std::size_t(1) << 20;
@@ -52,10 +52,6 @@ private:
     std::size_t nulInPiece_;
     bool ended_ = false;
 };
-
-// A text file as a box takes it: its bytes with every line break made CR LF. Failures as
-// readWholeFile.
-std::string loadTextFile(const std::string &path, const CodePage &codePage, std::uint64_t limit = noSizeLimit);
 
 // Writes a box's text, byte for byte, in the file's place (see writeFileAtomically).
 // Yields the identity of what it wrote (see writeFileAtomically).

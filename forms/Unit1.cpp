@@ -3,14 +3,13 @@
 
 #include "forms/Unit2.h"
 
-#include "core/errors.h"
-#include "core/font_size.h"
 #include "core/memory_entry.h"
 #include "core/size_text.h"
 #include "core/timestamp.h"
 #include "platform/access_keys.h"
 #include "platform/box_capacity_for_tests.h"
 #include "platform/box_files.h"
+#include "platform/box_font_copy.h"
 #include "platform/compact_menu_bar.h"
 #include "platform/document_opener.h"
 #include "platform/dropped_files.h"
@@ -29,7 +28,6 @@
 #include "platform/stacked_boxes.h"
 #include "platform/text_box.h"
 #include "platform/window_placement.h"
-#include "platform/window_system.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -52,24 +50,6 @@ const char *const helpDocument = "Readme.txt";
 
 // The window's own font is plain: its style is what the settings file's styles default to.
 constexpr std::uint8_t windowFontStyle = 0;
-
-// Sizes travel between the settings, the chooser and a box as whole points, never as pixel
-// heights.
-BoxFont boxFontFrom(const std::string &name, std::int32_t size, std::uint8_t style, Color color)
-{
-    return {name, pixelHeightFromSize(size, screenPixelsPerInch()), style, color};
-}
-
-BoxFont boxFontFrom(const ChooserFont &chosen)
-{
-    return boxFontFrom(chosen.face, sizeFromPixelHeight(chosen.pixelHeight, screenPixelsPerInch()), chosen.style,
-                       chosen.color);
-}
-
-std::int32_t sizeOf(const BoxFont &font)
-{
-    return sizeFromPixelHeight(font.pixelHeight, screenPixelsPerInch());
-}
 
 } // namespace
 
@@ -158,29 +138,20 @@ void TfrmMain::settleCompositions()
 
 void TfrmMain::bindEvents()
 {
-    bindClick(ui->O1, &TfrmMain::O1Click);
-    bindClick(ui->S1, &TfrmMain::S1Click);
-    bindClick(ui->X1, &TfrmMain::X1Click);
-    bindClick(ui->U1, &TfrmMain::U1Click);
-    bindClick(ui->T1, &TfrmMain::T1Click);
-    bindClick(ui->C1, &TfrmMain::C1Click);
-    bindClick(ui->P1, &TfrmMain::P1Click);
-    bindClick(ui->A1, &TfrmMain::A1Click);
-    bindClick(ui->A3, &TfrmMain::A3Click);
-    bindClick(ui->C3, &TfrmMain::C3Click);
-    bindClick(ui->M3, &TfrmMain::M3Click);
-    bindClick(ui->I1, &TfrmMain::I1Click);
-    bindClick(ui->M1, &TfrmMain::M1Click);
-    bindClick(ui->D2, &TfrmMain::D2Click);
-    bindClick(ui->I3, &TfrmMain::I3Click);
-    bindClick(ui->M2, &TfrmMain::M2Click);
-    bindClick(ui->D3, &TfrmMain::D3Click);
-    bindClick(ui->I2, &TfrmMain::I2Click);
-    bindClick(ui->A2, &TfrmMain::A2Click);
-    bindClick(ui->S2, &TfrmMain::S2Click);
-    bindClick(ui->N8, &TfrmMain::N8Click);
-    bindClick(ui->P2, &TfrmMain::P2Click);
-    bindClick(ui->W1, &TfrmMain::W1Click);
+    // Menu by menu, in the order the menus show them.
+    const std::pair<QAction *, void (TfrmMain::*)()> clicks[] = {
+        {ui->O1, &TfrmMain::O1Click}, {ui->S1, &TfrmMain::S1Click}, {ui->X1, &TfrmMain::X1Click},
+        {ui->U1, &TfrmMain::U1Click}, {ui->T1, &TfrmMain::T1Click}, {ui->C1, &TfrmMain::C1Click},
+        {ui->P1, &TfrmMain::P1Click}, {ui->A1, &TfrmMain::A1Click}, {ui->S2, &TfrmMain::S2Click},
+        {ui->N8, &TfrmMain::N8Click}, {ui->P2, &TfrmMain::P2Click},
+        {ui->A3, &TfrmMain::A3Click}, {ui->C3, &TfrmMain::C3Click}, {ui->M3, &TfrmMain::M3Click},
+        {ui->I1, &TfrmMain::I1Click}, {ui->M1, &TfrmMain::M1Click}, {ui->D2, &TfrmMain::D2Click},
+        {ui->I3, &TfrmMain::I3Click}, {ui->M2, &TfrmMain::M2Click}, {ui->D3, &TfrmMain::D3Click},
+        {ui->W1, &TfrmMain::W1Click},
+        {ui->I2, &TfrmMain::I2Click}, {ui->A2, &TfrmMain::A2Click},
+    };
+    for (const auto &[item, handler] : clicks)
+        bindClick(item, handler);
 
     // The session manager asks at every checkpoint, not only at the session's end, which
     // closes the window (or signals us) like any other close request.
@@ -291,8 +262,8 @@ void TfrmMain::loadIntoInputBox(const std::string &path)
 void TfrmMain::applySettings(const WindowSettings &settings)
 {
     placement_->apply(settings);
-    Memo1->setBoxFont(boxFontFrom(settings.Font1.Name, settings.Font1.Size, settings.Font1.Style, Memo1->boxFont().color));
-    Memo2->setBoxFont(boxFontFrom(settings.Font2.Name, settings.Font2.Size, settings.Font2.Style, Memo2->boxFont().color));
+    setSettingsFont(*Memo1, settings.Font1);
+    setSettingsFont(*Memo2, settings.Font2);
     findBar_->setRules(settings.Search);
     ui->W1->setChecked(settings.WordWrap);
     W1Click();
@@ -302,10 +273,8 @@ WindowSettings TfrmMain::captureSettings() const
 {
     WindowSettings settings;
     placement_->capture(settings);
-    const BoxFont &font1 = Memo1->boxFont();
-    const BoxFont &font2 = Memo2->boxFont();
-    settings.Font1 = {font1.name, sizeOf(font1), font1.style, font1.color};
-    settings.Font2 = {font2.name, sizeOf(font2), font2.style, font2.color};
+    settings.Font1 = settingsFontOf(*Memo1);
+    settings.Font2 = settingsFontOf(*Memo2);
     settings.Search = findBar_->rules();
     settings.WordWrap = ui->W1->isChecked();
     return settings;
@@ -443,16 +412,9 @@ void TfrmMain::P1Click()
     onFocusedBox([](TextBox &box) { box.paste(); });
 }
 
-// The word to find: the focused box's selection when it is one line, else the last word.
 void TfrmMain::S2Click()
 {
-    QString word;
-    if (const auto *box = qobject_cast<const TextBox *>(QApplication::focusWidget())) {
-        word = box->selectedText();
-        if (word.contains(QLatin1Char('\n')) || word.contains(QLatin1Char('\r')))
-            word.clear();
-    }
-    search_->open(word);
+    search_->openOnSelection();
 }
 
 void TfrmMain::N8Click()
@@ -478,53 +440,37 @@ void TfrmMain::A1Click()
 
 // --- Font commands -------------------------------------------------------------------------
 
-void TfrmMain::chooseFontFor(TextBox *box)
-{
-    const BoxFont &current = box->boxFont();
-    ChooserFont &chooser = FD1.font();
-    chooser.face = current.name;
-    chooser.pixelHeight = pixelHeightFromSize(sizeOf(current), screenPixelsPerInch());
-    chooser.style = current.style;
-    chooser.color = current.color;
-    if (FD1.execute())
-        box->setBoxFont(boxFontFrom(FD1.font()));
-}
-
-void TfrmMain::resetFontOf(TextBox *box)
-{
-    box->setBoxFont(boxFontFrom(std::string(defaultBoxFont.name), defaultBoxFont.size, 0, clBlack));
-}
-
 void TfrmMain::I1Click()
 {
-    chooseFontFor(Memo1);
+    chooseFontFor(*Memo1, FD1);
 }
 
 void TfrmMain::M1Click()
 {
-    chooseFontFor(Memo2);
+    chooseFontFor(*Memo2, FD1);
 }
 
+// The chooser opens on what the last font command left in it.
 void TfrmMain::D2Click()
 {
     if (!FD1.execute())
         return;
-    Memo1->setBoxFont(boxFontFrom(FD1.font()));
-    Memo2->setBoxFont(boxFontFrom(FD1.font()));
+    setChosenFont(*Memo1, FD1.font());
+    setChosenFont(*Memo2, FD1.font());
 }
 
 void TfrmMain::I3Click()
 {
-    resetFontOf(Memo1);
+    resetFontOf(*Memo1);
 }
 
 void TfrmMain::M2Click()
 {
-    resetFontOf(Memo2);
+    resetFontOf(*Memo2);
 }
 
 void TfrmMain::D3Click()
 {
-    resetFontOf(Memo1);
-    resetFontOf(Memo2);
+    resetFontOf(*Memo1);
+    resetFontOf(*Memo2);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The main window: the input box above, the memory box below, the menus and the handlers of
-// every command. What the start-up and the close do lives beside it: the journal's saves in
-// platform/journal_keeper, the close's order in core/close_sequence, the window's bounds in
-// platform/window_placement, close requests during the close in platform/close_requests.
+// every command, each a few lines over the layers below. What they rely on lives beside it:
+// the journal's saves in platform/journal_keeper, the close's order in core/close_sequence,
+// the window's bounds in platform/window_placement, close requests during the close in
+// platform/close_requests, a box's font to and from the chooser and the settings in
+// platform/box_font_copy, Find in platform/journal_search.
 #include "core/close_sequence.h"
 #include "core/local_date_time.h"
 #include "core/regional_settings.h"
@@ -97,8 +99,6 @@ private:
     void loadIntoInputBox(const std::string &path);
     template <typename Operation>
     void onFocusedBox(Operation operation);
-    void chooseFontFor(tormel::TextBox *box);
-    void resetFontOf(tormel::TextBox *box);
 
     // The close's steps.
     void appendInput() override;

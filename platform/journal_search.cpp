@@ -64,6 +64,17 @@ std::string_view JournalSearch::text() const
     return box_->contiguousBytes();
 }
 
+void JournalSearch::openOnSelection()
+{
+    QString word;
+    if (const auto *box = qobject_cast<const TextBox *>(QApplication::focusWidget())) {
+        word = box->selectedText();
+        if (word.contains(QLatin1Char('\n')) || word.contains(QLatin1Char('\r')))
+            word.clear();
+    }
+    open(word);
+}
+
 void JournalSearch::open(const QString &word)
 {
     if (!bar_->isVisible())

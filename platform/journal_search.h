@@ -26,8 +26,9 @@ public:
     JournalSearch(TextBox *box, FindBar *bar);
     ~JournalSearch() override;
 
-    // Opens the bar on this word (the box's selection, when it is one line), searching from the caret.
-    void open(const QString &word);
+    // Opens the bar on the selection of the box that has the focus, when it is one line, else
+    // on the last word; the search starts from the caret.
+    void openOnSelection();
     void findNext();
     void findPrevious();
     // Closes the bar; the box gets the focus back with the match still selected.
@@ -37,6 +38,8 @@ public:
     static constexpr std::size_t stretch = std::size_t(4) << 20;
 
 private:
+    // Opens the bar on this word; an empty one keeps the last.
+    void open(const QString &word);
     std::string_view text() const;
     bool readyToMove();
     void restart();

@@ -199,11 +199,6 @@ std::string_view TextBox::contiguousBytes() const
     return {data, length};
 }
 
-std::string TextBox::bytes() const
-{
-    return std::string(bytesView());
-}
-
 qsizetype TextBox::byteLength() const
 {
     return static_cast<qsizetype>(const_cast<TextBox *>(this)->SendScintilla(SCI_GETLENGTH));

@@ -25,7 +25,6 @@ public:
 
     explicit TextBox(QWidget *parent = nullptr);
 
-    std::string bytes() const;
     std::string_view bytesView() const;
     // The same bytes, moving no more of the text than it must: the box's free room goes to
     // the start, where new entries go in anyway, not to the end.
@@ -35,7 +34,7 @@ public:
     // Replaces the whole text with exactly these bytes: caret at the start, no selection,
     // view at the top, undo record emptied. Throws EInvalidOperation above the capacity.
     void replaceAllBytes(std::string_view text);
-    // The same visible result as replaceAllBytes(prefix + bytes()), at the cost of the prefix only.
+    // The same visible result as replaceAllBytes(prefix + bytesView()), at the cost of the prefix only.
     void prependBytes(std::string_view prefix);
     void clearAll();
 

@@ -33,6 +33,15 @@ protected:
     // The start-up's load of whatever the memory file is now.
     void load(bool whole = true) { file.recordLoad(whole, fileIdentity(memoryPath())); }
     void failToLoad() { file.recordFailedLoad(fileIdentity(memoryPath())); }
+    // The save the program makes of these bytes; yields what it kept aside.
+    std::optional<KeptAside> save(std::string_view bytes)
+    {
+        std::optional<KeptAside> kept;
+        file.save(
+            memoryPath(), [bytes](const std::string &path) { return saveTextFile(path, bytes); },
+            [&kept](KeptAside aside) { kept = std::move(aside); });
+        return kept;
+    }
     std::optional<KeptAside> changedOutside(const std::string &kept) const
     {
         return KeptAside{KeptAside::ChangedOutside, kept};
@@ -49,7 +58,7 @@ TEST_F(MemoryFileTest, AFileLoadedInFullIsReplacedInPlace)
 {
     putFileBytes(memoryPath(), "old");
     load();
-    EXPECT_EQ(file.save("new"), std::nullopt);
+    EXPECT_EQ(save("new"), std::nullopt);
     EXPECT_EQ(fileBytes(memoryPath()), "new");
     EXPECT_EQ(folder.snapshot().size(), 1u);
 }
@@ -64,14 +73,12 @@ TEST_F(MemoryFileTest, AFileNotHeldInFullMovesAsideOnceBeforeTheSave)
         std::filesystem::create_directory(folder.root());
         putFileBytes(memoryPath(), std::string("kept\0rest", 9));
         failedLoad ? failToLoad() : load(false);
-        EXPECT_FALSE(file.loadedInFull());
 
         const std::string kept = memoryPath() + ".20040517-090307.bak";
-        EXPECT_EQ(file.save("box"), (KeptAside{KeptAside::NotLoadedInFull, kept}));
+        EXPECT_EQ(save("box"), (KeptAside{KeptAside::NotLoadedInFull, kept}));
         EXPECT_EQ(fileBytes(kept), std::string("kept\0rest", 9));
         EXPECT_EQ(fileBytes(memoryPath()), "box");
-        EXPECT_TRUE(file.loadedInFull());
-        EXPECT_EQ(file.save("box 2"), std::nullopt);
+        EXPECT_EQ(save("box 2"), std::nullopt);
         EXPECT_EQ(fileBytes(kept), std::string("kept\0rest", 9));
     }
 }
@@ -82,7 +89,7 @@ TEST_F(MemoryFileTest, AKeptNameThatIsTakenGetsANumber)
     putFileBytes(memoryPath() + ".20040517-090307.bak", "earlier");
     putFileBytes(memoryPath() + ".20040517-090307-2.bak", "earlier 2");
     load(false);
-    const auto kept = file.save("box");
+    const auto kept = save("box");
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->path, memoryPath() + ".20040517-090307-3.bak");
     EXPECT_EQ(fileBytes(memoryPath() + ".20040517-090307.bak"), "earlier");
@@ -92,8 +99,7 @@ TEST_F(MemoryFileTest, AKeptNameThatIsTakenGetsANumber)
 TEST_F(MemoryFileTest, AFailedLoadOfAMissingFileHasNothingToKeep)
 {
     failToLoad();
-    EXPECT_TRUE(file.loadedInFull());
-    EXPECT_EQ(file.save(""), std::nullopt);
+    EXPECT_EQ(save(""), std::nullopt);
     EXPECT_EQ(fileBytes(memoryPath()), "");
 }
 
@@ -103,16 +109,16 @@ TEST_F(MemoryFileTest, AFileThatCannotMoveAsideIsNeitherReplacedNorTheFallback)
     load(false);
     ::chmod(folder.root().c_str(), 0555);
     test::handToUnprivilegedUser(folder.root());
-    const auto outcome = outcomeInChild([this] { file.save("box"); }, true);
+    const auto outcome = outcomeInChild([this] { save("box"); }, true);
     ::chmod(folder.root().c_str(), 0755);
     if (!outcome)
         GTEST_SKIP() << "cannot drop root's privileges";
     EXPECT_EQ(outcome->rfind("EFCreateError: ファイル \"" + memoryPath() + ".20040517-090307.bak\". ", 0), 0u)
         << *outcome;
     EXPECT_EQ(fileBytes(memoryPath()), "unloaded");
-    EXPECT_FALSE(file.loadedInFull());
 
-    // With the program's folder as the current one, the fallback's bare name is the file itself.
+    // Still not held: with the program's folder as the current one, the fallback's bare name
+    // is the file itself.
     const std::string refusal = outcomeOf([this] { file.refuseFallback(memoryPath()); });
     EXPECT_EQ(refusal, "EFCreateError: ファイル \"" + memoryPath() + "\". " + systemReason(EEXIST) + " を作成できません");
     EXPECT_EQ(outcomeOf([this] { file.refuseFallback(folder.path("elsewhere.tmt")); }), "");
@@ -139,7 +145,7 @@ TEST_P(OutsideChangeTest, TheOutsideVersionIsKeptAsideBeforeTheSave)
     if (c.existsAtLoad) {
         putFileBytes(memoryPath(), "loaded");
         load();
-        EXPECT_EQ(file.save("first save"), std::nullopt);
+        EXPECT_EQ(save("first save"), std::nullopt);
     } else {
         failToLoad(); // nothing there: the very first start
     }
@@ -161,7 +167,7 @@ TEST_P(OutsideChangeTest, TheOutsideVersionIsKeptAsideBeforeTheSave)
     EXPECT_EQ(atWrite, " (heard of)"); // kept aside and told before the write
     EXPECT_EQ(fileBytes(kept), outside);
     EXPECT_EQ(fileBytes(memoryPath()), "second");
-    EXPECT_EQ(file.save("third save"), std::nullopt);
+    EXPECT_EQ(save("third save"), std::nullopt);
     EXPECT_EQ(fileBytes(memoryPath()), "third save");
     EXPECT_EQ(folder.snapshot().size(), 2u);
 }
@@ -228,7 +234,7 @@ TEST_F(MemoryFileTest, AnEditRightAfterOurWriteIsSomeoneElses)
         },
         [](KeptAside) {});
     const std::string kept = memoryPath() + ".20040517-090307.bak";
-    EXPECT_EQ(file.save("saved again"), changedOutside(kept));
+    EXPECT_EQ(save("saved again"), changedOutside(kept));
     EXPECT_EQ(fileBytes(kept), "edited in the same moment");
     EXPECT_EQ(fileBytes(memoryPath()), "saved again");
 }
@@ -237,10 +243,10 @@ TEST_F(MemoryFileTest, AFileNobodyTouchedOrThatWentAwayIsNotKeptAside)
 {
     putFileBytes(memoryPath(), "loaded");
     load();
-    EXPECT_EQ(file.save("saved"), std::nullopt);
-    EXPECT_EQ(file.save("saved again"), std::nullopt);
+    EXPECT_EQ(save("saved"), std::nullopt);
+    EXPECT_EQ(save("saved again"), std::nullopt);
     std::filesystem::remove(memoryPath());
-    EXPECT_EQ(file.save("saved anew"), std::nullopt);
+    EXPECT_EQ(save("saved anew"), std::nullopt);
     EXPECT_EQ(fileBytes(memoryPath()), "saved anew");
     EXPECT_EQ(folder.snapshot().size(), 1u);
 }
@@ -255,12 +261,12 @@ TEST_F(MemoryFileTest, AChangedFileBehindALinkIsCopiedAsideAndTheLinkStays)
     putFileBytes(folder.path("synced/journal.tmt"), "loaded, then synced");
 
     const std::string kept = memoryPath() + ".20040517-090307.bak";
-    EXPECT_EQ(file.save("box"), changedOutside(kept));
+    EXPECT_EQ(save("box"), changedOutside(kept));
     EXPECT_EQ(fileBytes(kept), "loaded, then synced");
     EXPECT_FALSE(std::filesystem::is_symlink(kept));
     EXPECT_TRUE(std::filesystem::is_symlink(memoryPath()));
     EXPECT_EQ(fileBytes(folder.path("synced/journal.tmt")), "box");
-    EXPECT_EQ(file.save("box 2"), std::nullopt);
+    EXPECT_EQ(save("box 2"), std::nullopt);
 }
 
 // What is no regular file is nobody's text to keep: it stays, and the write fails on it.
@@ -270,7 +276,7 @@ TEST_F(MemoryFileTest, AFolderInTheFilesPlaceStaysAndTheSaveFails)
     load();
     std::filesystem::remove(memoryPath());
     std::filesystem::create_directory(memoryPath());
-    EXPECT_THROW(file.save("box"), EFCreateError);
+    EXPECT_THROW(save("box"), EFCreateError);
     EXPECT_TRUE(std::filesystem::is_directory(memoryPath()));
     EXPECT_EQ(folder.snapshot().size(), 1u);
 }
@@ -327,12 +333,17 @@ TEST_F(MemoryFileTest, AnUnreadableDraftIsKeptAside)
 // Through the memory file's record, what it kept aside comes back.
 TEST_F(MemoryFileTest, TheRunningSaveWritesTheMemoryFileBeforeTheDraft)
 {
+    std::optional<KeptAside> heard;
+    const auto saveJournalNow = [&](const JournalSnapshot &snapshot) {
+        saveJournal(file, memoryPath(), draftPath(), snapshot, [&](KeptAside aside) { heard = aside; });
+    };
+    failToLoad(); // nothing there: the very first start
     putFileBytes(draftPath(), "typed");
-    saveJournal(memoryPath(), draftPath(), {std::nullopt, "typed more"});
+    saveJournalNow({std::nullopt, "typed more"});
     EXPECT_EQ(fileBytes(draftPath()), "typed more");
     EXPECT_FALSE(std::filesystem::exists(memoryPath()));
 
-    saveJournal(memoryPath(), draftPath(), {"[entry]\r\ntyped more\r\n\r\n", ""});
+    saveJournalNow({"[entry]\r\ntyped more\r\n\r\n", ""});
     EXPECT_EQ(fileBytes(memoryPath()), "[entry]\r\ntyped more\r\n\r\n");
     EXPECT_FALSE(std::filesystem::exists(draftPath()));
 
@@ -340,15 +351,15 @@ TEST_F(MemoryFileTest, TheRunningSaveWritesTheMemoryFileBeforeTheDraft)
     putFileBytes(draftPath(), "typed");
     std::filesystem::remove(memoryPath());
     std::filesystem::create_directory(memoryPath());
-    EXPECT_THROW(saveJournal(memoryPath(), draftPath(), {"entry", ""}), EFCreateError);
+    EXPECT_THROW(saveJournalNow({"entry", ""}), EFCreateError);
     EXPECT_EQ(fileBytes(draftPath()), "typed");
+    EXPECT_EQ(heard, std::nullopt);
 
     std::filesystem::remove(memoryPath());
     putFileBytes(memoryPath(), "loaded");
     load();
     putFileBytes(memoryPath(), "loaded and synced");
-    std::optional<KeptAside> heard;
-    saveJournal(file, memoryPath(), draftPath(), {"entry", ""}, [&](KeptAside aside) { heard = aside; });
+    saveJournalNow({"entry", ""});
     EXPECT_EQ(heard, changedOutside(memoryPath() + ".20040517-090307.bak"));
     EXPECT_EQ(fileBytes(memoryPath()), "entry");
     EXPECT_FALSE(std::filesystem::exists(draftPath()));

@@ -20,6 +20,16 @@ namespace {
 using namespace std::string_literals;
 using test::ScratchFolder;
 
+// A text file as a box takes it: the reader's pieces, joined.
+std::string piecesJoined(const std::string &path, const CodePage &codePage, std::uint64_t limit = noSizeLimit)
+{
+    TextFileReader reader(path, codePage, limit);
+    std::string text;
+    for (std::string_view piece = reader.next(); !piece.empty(); piece = reader.next())
+        text += piece;
+    return text;
+}
+
 std::string everyByteValue()
 {
     std::string bytes;
@@ -47,7 +57,7 @@ TEST_P(TextRoundTripTest, SavedTextLoadsBackUnchanged)
 
     EXPECT_EQ(test::fileBytes(path), GetParam().bytes);
     EXPECT_EQ(readWholeFile(path), GetParam().bytes);
-    EXPECT_EQ(loadTextFile(path, utf8CodePage()), GetParam().bytes);
+    EXPECT_EQ(piecesJoined(path, utf8CodePage()), GetParam().bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,8 +77,8 @@ TEST(LoadTextFileTest, MakesLineBreaksCrLfInTheCodePage)
     const std::string path = folder.path("notes.txt");
     test::putFileBytes(path, "a\nb\r\x82\n");
 
-    EXPECT_EQ(loadTextFile(path, shiftJisCodePage()), "a\r\nb\r\n\x82\n");
-    EXPECT_EQ(loadTextFile(path, utf8CodePage()), "a\r\nb\r\n\x82\r\n");
+    EXPECT_EQ(piecesJoined(path, shiftJisCodePage()), "a\r\nb\r\n\x82\n");
+    EXPECT_EQ(piecesJoined(path, utf8CodePage()), "a\r\nb\r\n\x82\r\n");
     EXPECT_EQ(test::fileBytes(path), "a\nb\r\x82\n");
 }
 
@@ -206,13 +216,13 @@ TEST_P(SizeLimitTest, RefusesAFileOverTheLimitUnread)
 
     if (c.refused) {
         try {
-            loadTextFile(path, utf8CodePage(), c.limit);
+            piecesJoined(path, utf8CodePage(), c.limit);
             FAIL() << "loaded a file over the limit";
         } catch (const EInvalidOperation &e) {
             EXPECT_STREQ(e.what(), "文字列の大きさがメモの制限を越えました");
         }
     } else {
-        EXPECT_EQ(loadTextFile(path, utf8CodePage(), c.limit), std::string(c.fileSize, '\0'));
+        EXPECT_EQ(piecesJoined(path, utf8CodePage(), c.limit), std::string(c.fileSize, '\0'));
     }
 }
 
@@ -230,7 +240,7 @@ TEST(OpenFailureMessageTest, NamesARelativeFileByItsFullPath)
         [&] {
             if (::chdir(folder.root().c_str()) != 0)
                 throw std::runtime_error("cannot enter the scratch folder");
-            loadTextFile("./notes.txt", systemCodePage());
+            piecesJoined("./notes.txt", systemCodePage());
         },
         false);
     EXPECT_EQ(*outcome, "EFOpenError: ファイル \"" + folder.path("notes.txt")

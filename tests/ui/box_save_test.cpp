@@ -1,4 +1,5 @@
 #include "tests/ui/ui_test.h"
+#include "tests/ui/box_text.h"
 
 #include "platform/box_files.h"
 #include "platform/box_snapshot.h"
@@ -10,6 +11,7 @@
 #include <iterator>
 
 using namespace tormel;
+using namespace tormel::uitest;
 
 // A box's text is written, and copied for a save, from both sides of its gap where they lie:
 // exactly its bytes wherever the gap is, and the gap stays where it was.
@@ -65,7 +67,7 @@ private slots:
         QCOMPARE(fileBytes(path), expected);
         QCOMPARE(copy, expected);
         QCOMPARE(gapOf(box), gap);
-        QCOMPARE(box.bytes(), expected);
+        QCOMPARE(textOf(box), expected);
     }
 };
 

@@ -109,7 +109,7 @@ private slots:
         QCOMPARE(fixture->readFile("tormel.tmt"), std::string("by hand old"));
         QCOMPARE(fixture->readFile("tormel.draft"), std::string("typed"));
         QVERIFY(fixture->readFile("tormel.ini").find("Width=300\r\nHeight=287\r\n") != std::string::npos);
-        QCOMPARE(bytes(fixture->input().bytes()), QByteArray("typed"));
+        QCOMPARE(bytes(textOf(fixture->input())), QByteArray("typed"));
         QVERIFY(fixture->messages.empty());
 
         window.resize(420, 330);

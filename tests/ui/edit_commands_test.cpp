@@ -119,11 +119,11 @@ private slots:
 
         fixture->item(item.toLatin1().constData()).trigger();
 
-        QCOMPARE(bytes(focused.bytes()), text);
+        QCOMPARE(bytes(textOf(focused)), text);
         QCOMPARE(focused.selectedText(), selected);
         QCOMPARE(clipboard().text(), clipboardText);
         QVERIFY(focused.hasFocus());
-        QCOMPARE(bytes(other.bytes()), edited);
+        QCOMPARE(bytes(textOf(other)), edited);
         QCOMPARE(other.selectedText(), QStringLiteral("two"));
         QVERIFY(other.isUndoAvailable());
     }
@@ -175,14 +175,14 @@ private slots:
         choose(Qt::Key_C);
         QCOMPARE(clipboard().text(), QStringLiteral("two"));
         choose(Qt::Key_D);
-        QCOMPARE(bytes(fixture->memory().bytes()), QByteArray("one  three!"));
+        QCOMPARE(bytes(textOf(fixture->memory())), QByteArray("one  three!"));
         choose(Qt::Key_U);
         choose(Qt::Key_U);
-        QCOMPARE(bytes(fixture->memory().bytes()), QByteArray("one  three!"));
+        QCOMPARE(bytes(textOf(fixture->memory())), QByteArray("one  three!"));
         choose(Qt::Key_A);
         QCOMPARE(fixture->memory().selectedText(), QStringLiteral("one  three!"));
 
-        QCOMPARE(bytes(fixture->input().bytes()), edited);
+        QCOMPARE(bytes(textOf(fixture->input())), edited);
         QCOMPARE(fixture->input().selectedText(), QStringLiteral("two"));
     }
 
@@ -205,7 +205,7 @@ private slots:
         fixture->item(item.toLatin1().constData()).trigger();
 
         for (const bool memory : {false, true}) {
-            QCOMPARE(bytes(box(memory).bytes()), edited);
+            QCOMPARE(bytes(textOf(box(memory))), edited);
             QCOMPARE(box(memory).selectedText(), QStringLiteral("two"));
         }
         QCOMPARE(clipboard().text(), QStringLiteral("CLIP"));
@@ -234,11 +234,11 @@ private slots:
 
         fixture->item(item.toLatin1().constData()).trigger();
 
-        QCOMPARE(bytes(focused.bytes()), edited);
+        QCOMPARE(bytes(textOf(focused)), edited);
         QCOMPARE(clipboard().text(), QStringLiteral("CLIP"));
         // The typed character is still what Undo takes back.
         fixture->item("U1").trigger();
-        QCOMPARE(bytes(focused.bytes()), loaded);
+        QCOMPARE(bytes(textOf(focused)), loaded);
     }
 
     void pasteWithEmptyClipboardChangesNothing_data()
@@ -259,7 +259,7 @@ private slots:
 
         fixture->item("P1").trigger();
 
-        QCOMPARE(bytes(focused.bytes()), edited);
+        QCOMPARE(bytes(textOf(focused)), edited);
         QCOMPARE(focused.selectedText(), QStringLiteral("two"));
     }
 
@@ -282,7 +282,7 @@ private slots:
 
         fixture->item("P1").trigger();
 
-        QCOMPARE(bytes(fixture->input().bytes()), pasted);
+        QCOMPARE(bytes(textOf(fixture->input())), pasted);
     }
 
     // Bytes that are no UTF-8 (an old Shift_JIS journal) go through the clipboard inside the
@@ -304,14 +304,14 @@ private slots:
         focus(fixture->memory());
         fixture->item("A1").trigger();
         fixture->item("T1").trigger();
-        QCOMPARE(bytes(fixture->memory().bytes()), QByteArray());
+        QCOMPARE(bytes(textOf(fixture->memory())), QByteArray());
         QCOMPARE(clipboard().mimeData()->hasFormat(QStringLiteral("application/x-tormel-bytes")), rawBeside);
         QVERIFY(clipboard().mimeData()->hasText());
 
         focus(fixture->input());
         fixture->item("P1").trigger();
 
-        QCOMPARE(bytes(fixture->input().bytes()), text);
+        QCOMPARE(bytes(textOf(fixture->input())), text);
     }
 
     void selectAllThenCopyTakesTheWholeText()
@@ -360,14 +360,14 @@ private slots:
             focused.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
             fixture->item("P1").trigger();
         }
-        QCOMPARE(bytes(focused.bytes()), after);
+        QCOMPARE(bytes(textOf(focused)), after);
 
         fixture->item("U1").trigger();
-        QCOMPARE(bytes(focused.bytes()), QByteArray("abc"));
+        QCOMPARE(bytes(textOf(focused)), QByteArray("abc"));
         fixture->item("U1").trigger();
-        QCOMPARE(bytes(focused.bytes()), after);
+        QCOMPARE(bytes(textOf(focused)), after);
         fixture->item("U1").trigger();
-        QCOMPARE(bytes(focused.bytes()), QByteArray("abc"));
+        QCOMPARE(bytes(textOf(focused)), QByteArray("abc"));
     }
 
     void undoTakesBackOnlyTheLastEdit()
@@ -381,7 +381,7 @@ private slots:
         fixture->item("U1").trigger();
         fixture->item("U1").trigger();
         fixture->item("U1").trigger();
-        QCOMPARE(bytes(input.bytes()), QByteArray("first"));
+        QCOMPARE(bytes(textOf(input)), QByteArray("first"));
     }
 
     void undoAfterAnAppendChangesNeitherBox_data()
@@ -404,12 +404,12 @@ private slots:
 
         QTest::keyClick(&box(inMemoryBox), Qt::Key_N, Qt::ControlModifier);
         const QByteArray journal = bytes(entry97 + "note\r\n\r\nolder");
-        QCOMPARE(bytes(fixture->memory().bytes()), journal);
+        QCOMPARE(bytes(textOf(fixture->memory())), journal);
         fixture->item("U1").trigger();
         fixture->item("U1").trigger();
 
-        QCOMPARE(bytes(fixture->memory().bytes()), journal);
-        QCOMPARE(bytes(fixture->input().bytes()), QByteArray());
+        QCOMPARE(bytes(textOf(fixture->memory())), journal);
+        QCOMPARE(bytes(textOf(fixture->input())), QByteArray());
     }
 
     // Ctrl+N on an empty input box changes nothing, so the undo record stays.
@@ -433,13 +433,13 @@ private slots:
             fixture->item("A1").trigger();
             fixture->item("T1").trigger();
         }
-        const QByteArray before = bytes(focused.bytes());
+        const QByteArray before = bytes(textOf(focused));
 
         QTest::keyClick(&focused, Qt::Key_N, Qt::ControlModifier);
-        QCOMPARE(bytes(focused.bytes()), before);
+        QCOMPARE(bytes(textOf(focused)), before);
         fixture->item("U1").trigger();
 
-        QCOMPARE(bytes(focused.bytes()), inMemoryBox ? QByteArray("journal") : QByteArray("x"));
+        QCOMPARE(bytes(textOf(focused)), inMemoryBox ? QByteArray("journal") : QByteArray("x"));
     }
 
     void undoNeverBringsBackWhatTheProgramReplaced_data()
@@ -466,10 +466,10 @@ private slots:
         typeAtEnd(focused, QStringLiteral("typed"));
 
         fixture->item(command.toLatin1().constData()).trigger();
-        QCOMPARE(bytes(focused.bytes()), left);
+        QCOMPARE(bytes(textOf(focused)), left);
         fixture->item("U1").trigger();
 
-        QCOMPARE(bytes(focused.bytes()), left);
+        QCOMPARE(bytes(textOf(focused)), left);
     }
 };
 

@@ -355,7 +355,7 @@ private slots:
         QVERIFY(fixture->messages.empty());
         QCOMPARE(fixture->input().boxFont(), input ? resetFont : storedInputFont);
         QCOMPARE(fixture->memory().boxFont(), memory ? resetFont : storedMemoryFont);
-        QCOMPARE(bytes(fixture->input().bytes()), QByteArray("text stays"));
+        QCOMPARE(bytes(textOf(fixture->input())), QByteArray("text stays"));
         if (input)
             QCOMPARE(styleValue(fixture->input(), QsciScintillaBase::SCI_STYLEGETFORE), 0L);
     }
@@ -423,7 +423,7 @@ private slots:
             fixture->item("U1").trigger();
         }
 
-        QCOMPARE(bytes(input.bytes()), text);
+        QCOMPARE(bytes(textOf(input)), text);
         QCOMPARE(strikeOutCover(input), allStruckOut(input));
     }
 

@@ -148,7 +148,7 @@ private slots:
         box.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 1UL);
 
         compose(box, u"日本"_s, format);
-        QCOMPARE(box.bytes(), utf8(u"a日本b"_s));
+        QCOMPARE(textOf(box), utf8(u"a日本b"_s));
         for (long position = 0; position < 8; ++position) {
             const bool inWord = position >= 1 && position < 7;
             QCOMPARE(box.SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, indicator, position), long(inWord));
@@ -167,9 +167,9 @@ private slots:
         compose(box, u"にほんご"_s);
         box.settleComposition();
         endComposition(box);
-        QCOMPARE(QString::fromStdString(box.bytes()), u"にほんごold"_s);
+        QCOMPARE(QString::fromStdString(textOf(box)), u"にほんごold"_s);
         compose(box, u"か"_s);
-        QCOMPARE(QString::fromStdString(box.bytes()), u"にほんごかold"_s);
+        QCOMPARE(QString::fromStdString(textOf(box)), u"にほんごかold"_s);
     }
 
     // What an input method does with the word when the box resets it differs: anthy drops it,
@@ -205,10 +205,10 @@ private slots:
         box.replaceAllBytes("old");
         compose(box, u"にほんご"_s);
         box.settleComposition();
-        QCOMPARE(QString::fromStdString(box.bytes()), u"にほんごold"_s);
+        QCOMPARE(QString::fromStdString(textOf(box)), u"にほんごold"_s);
         for (const ImEvent &sent : afterReset + nextWord)
             send(box, sent);
-        QCOMPARE(QString::fromStdString(box.bytes()), expected);
+        QCOMPARE(QString::fromStdString(textOf(box)), expected);
     }
 
     void settlingWithoutAWordChangesNothing()
@@ -216,7 +216,7 @@ private slots:
         TextBox box;
         box.replaceAllBytes("old");
         box.settleComposition();
-        QCOMPARE(box.bytes(), std::string("old"));
+        QCOMPARE(textOf(box), std::string("old"));
         QVERIFY(!box.isUndoAvailable());
     }
 
@@ -245,7 +245,7 @@ private slots:
         else
             fixture.item(command.toLatin1().constData()).trigger();
         endComposition(fixture.memory());
-        QCOMPARE(QString::fromStdString(fixture.memory().bytes()), u"にほんごold"_s);
+        QCOMPARE(QString::fromStdString(textOf(fixture.memory())), u"にほんごold"_s);
     }
 };
 

@@ -88,14 +88,14 @@ private slots:
         fixture->open();
         QVERIFY(fixture->messages.empty());
         if (!commandLine) {
-            QCOMPARE(bytes(fixture->input().bytes()), QByteArray("left\r\nbehind"));
-            QCOMPARE(bytes(fixture->memory().bytes()), QByteArray("older"));
+            QCOMPARE(bytes(textOf(fixture->input())), QByteArray("left\r\nbehind"));
+            QCOMPARE(bytes(textOf(fixture->memory())), QByteArray("older"));
             QCOMPARE(fixture->readFile("tormel.draft"), std::string("left\r\nbehind"));
             return;
         }
         // The start's own append makes it an entry, as for any text in the input box.
-        QCOMPARE(bytes(fixture->input().bytes()), QByteArray("from the file"));
-        QVERIFY(fixture->memory().bytes().ends_with("]\r\nleft\r\nbehind\r\n\r\nolder"));
+        QCOMPARE(bytes(textOf(fixture->input())), QByteArray("from the file"));
+        QVERIFY(textOf(fixture->memory()).ends_with("]\r\nleft\r\nbehind\r\n\r\nolder"));
         QTRY_COMPARE_WITH_TIMEOUT(fixture->readFile("tormel.draft"), std::string("from the file"), saveWait);
         QVERIFY(fixture->readFile("tormel.tmt").ends_with("]\r\nleft\r\nbehind\r\n\r\nolder"));
     }
@@ -134,8 +134,8 @@ private slots:
         QCOMPARE(QString::fromStdString(fixture->messages.front().text),
                  QStringLiteral("起動時に入力ボックスへ戻せなかった下書きを、次の名前で残しました。\r\n")
                      + QString::fromStdString(kept.front()));
-        QCOMPARE(bytes(fixture->input().bytes()), input);
-        QCOMPARE(bytes(fixture->memory().bytes()), QByteArray("older"));
+        QCOMPARE(bytes(textOf(fixture->input())), input);
+        QCOMPARE(bytes(textOf(fixture->memory())), QByteArray("older"));
     }
 
     // No dialog while running: the caption says so until a save gets through.

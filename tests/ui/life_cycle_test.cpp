@@ -69,7 +69,7 @@ private slots:
                                       + QStringLiteral("\". ")));
         QVERIFY(message(0).endsWith(QStringLiteral(" は開けません.")));
         QCOMPARE(window.windowTitle(), QStringLiteral("トルメリ"));
-        QCOMPARE(bytes(fixture->input().bytes()), QByteArray());
+        QCOMPARE(bytes(textOf(fixture->input())), QByteArray());
 
         QVERIFY(window.close());
         QCOMPARE(fixture->readFile("tormel.tmt"), std::string());
@@ -125,7 +125,7 @@ private slots:
         const std::string journal = entry97 + "\x82\xa0 bytes\r\n\r\nold\r\nno break at the end";
         fixture->writeFile("tormel.tmt", journal);
         TfrmMain &window = fixture->open();
-        QCOMPARE(bytes(fixture->memory().bytes()), bytes(journal));
+        QCOMPARE(bytes(textOf(fixture->memory())), bytes(journal));
         QVERIFY(window.close());
         QCOMPARE(fixture->readFile("tormel.tmt"), journal);
     }
@@ -146,7 +146,7 @@ private slots:
         fixture->setCommandLineFile(fixture->path("with blanks.txt"));
         TfrmMain &window = fixture->open();
         QVERIFY(fixture->messages.empty());
-        QCOMPARE(bytes(fixture->input().bytes()), QByteArray("line1\r\nline2"));
+        QCOMPARE(bytes(textOf(fixture->input())), QByteArray("line1\r\nline2"));
         QCOMPARE(window.windowTitle(), QStringLiteral("トルメリ  [SIZE: 0KB]"));
     }
 
@@ -157,7 +157,7 @@ private slots:
         TfrmMain &window = fixture->open();
         QCOMPARE(fixture->messages.size(), std::size_t(1));
         QVERIFY(message(0).contains(QString::fromStdString(fixture->path("missing.txt"))));
-        QCOMPARE(bytes(fixture->memory().bytes()), QByteArray("memory"));
+        QCOMPARE(bytes(textOf(fixture->memory())), QByteArray("memory"));
         QCOMPARE(window.windowTitle(), QStringLiteral("トルメリ  [SIZE: 0KB]"));
     }
 
@@ -172,8 +172,8 @@ private slots:
 
         fixture->item("O1").trigger();
 
-        QCOMPARE(bytes(fixture->input().bytes()), QByteArray("from\r\nfile"));
-        QCOMPARE(bytes(fixture->memory().bytes()), bytes(entry97 + "typed\r\n\r\n"));
+        QCOMPARE(bytes(textOf(fixture->input())), QByteArray("from\r\nfile"));
+        QCOMPARE(bytes(textOf(fixture->memory())), bytes(entry97 + "typed\r\n\r\n"));
         const FileDialogRequest &request = fixture->dialogs.at(0);
         QVERIFY(request.kind == FileDialogKind::Open);
         QCOMPARE(QString::fromStdString(request.title), QStringLiteral("テキストファイルを開く"));
@@ -200,8 +200,8 @@ private slots:
         fixture->open();
         fixture->input().replaceAllBytes("kept");
         fixture->item(item.toLatin1().constData()).trigger();
-        QCOMPARE(bytes(fixture->input().bytes()), QByteArray());
-        QCOMPARE(bytes(fixture->memory().bytes()), bytes(entry97 + "kept\r\n\r\n"));
+        QCOMPARE(bytes(textOf(fixture->input())), QByteArray());
+        QCOMPARE(bytes(textOf(fixture->memory())), bytes(entry97 + "kept\r\n\r\n"));
     }
 
     void exportWritesTheMemoryBoxByteForByte()
@@ -245,8 +245,8 @@ private slots:
         fixture->input().replaceAllBytes("typed");
         drop(onInputBox ? fixture->input().viewport() : static_cast<QWidget *>(&window),
              {QString::fromStdString(fixture->path("one.txt")), QString::fromStdString(fixture->path("two.txt"))});
-        QCOMPARE(bytes(fixture->input().bytes()), QByteArray("first"));
-        QCOMPARE(bytes(fixture->memory().bytes()), bytes(entry97 + "typed\r\n\r\n"));
+        QCOMPARE(bytes(textOf(fixture->input())), QByteArray("first"));
+        QCOMPARE(bytes(textOf(fixture->memory())), bytes(entry97 + "typed\r\n\r\n"));
     }
 
     // A Shift_JIS name is found by its bytes, as on the command line; a URL of this machine
@@ -281,8 +281,8 @@ private slots:
                     "# from a file manager\r\n" + url + "\r\nfile:///second.txt\r\n");
 
         QCOMPARE(fixture->messages.size(), std::size_t(0));
-        QCOMPARE(bytes(fixture->input().bytes()), loaded ? bytes(content) : QByteArray("typed"));
-        QCOMPARE(bytes(fixture->memory().bytes()), loaded ? bytes(entry97 + "typed\r\n\r\n") : QByteArray());
+        QCOMPARE(bytes(textOf(fixture->input())), loaded ? bytes(content) : QByteArray("typed"));
+        QCOMPARE(bytes(textOf(fixture->memory())), loaded ? bytes(entry97 + "typed\r\n\r\n") : QByteArray());
     }
 
     void droppedFolderGivesTheOpenFailure()
@@ -294,8 +294,8 @@ private slots:
         drop(&window, {QString::fromStdString(fixture->path("folder"))});
         QCOMPARE(fixture->messages.size(), std::size_t(1));
         QVERIFY(message(0).endsWith(QStringLiteral(" は開けません.")));
-        QCOMPARE(bytes(fixture->input().bytes()), QByteArray());
-        QCOMPARE(bytes(fixture->memory().bytes()), bytes(entry97 + "typed\r\n\r\n"));
+        QCOMPARE(bytes(textOf(fixture->input())), QByteArray());
+        QCOMPARE(bytes(textOf(fixture->memory())), bytes(entry97 + "typed\r\n\r\n"));
     }
 
     void loadingTheSameTextLeavesTheBoxUntouched()
@@ -308,7 +308,7 @@ private slots:
         fixture->input().setSelection(0, 1, 0, 2);
         // Every command appends the input first; the rule itself is the box load's.
         QVERIFY(!loadFileIntoBox(fixture->input(), fixture->path("same.txt")).replaced);
-        QCOMPARE(bytes(fixture->input().bytes()), QByteArray("abc\r\ndef"));
+        QCOMPARE(bytes(textOf(fixture->input())), QByteArray("abc\r\ndef"));
         QCOMPARE(fixture->input().selectedText(), QStringLiteral("b"));
         QVERIFY(fixture->input().isUndoAvailable());
     }
@@ -319,7 +319,7 @@ private slots:
         fixture->writeFile("nul.txt", std::string("before\0after", 12));
         fixture->open();
         fixture->window->WMDropFiles(fixture->path("nul.txt"));
-        QCOMPARE(bytes(fixture->input().bytes()), QByteArray("before"));
+        QCOMPARE(bytes(textOf(fixture->input())), QByteArray("before"));
         QCOMPARE(fixture->readFile("nul.txt"), std::string("before\0after", 12));
     }
 
@@ -332,7 +332,7 @@ private slots:
         drop(fixture->window.get(), {QString::fromStdString(fixture->path("big.txt"))});
         QCOMPARE(fixture->messages.size(), std::size_t(1));
         QCOMPARE(message(0), QStringLiteral("文字列の大きさがメモの制限を越えました."));
-        QCOMPARE(bytes(fixture->input().bytes()), QByteArray());
+        QCOMPARE(bytes(textOf(fixture->input())), QByteArray());
     }
 
     void memoryFileThatCannotBeCreatedFallsBackToTheCurrentFolder()
@@ -371,7 +371,7 @@ private slots:
         QCOMPARE(message(0), memoryFileMessage);
         QVERIFY(message(1).endsWith(QStringLiteral(" を作成できません.")));
         QVERIFY(window.isVisible());
-        QCOMPARE(bytes(fixture->memory().bytes()), bytes(entry97 + "still here\r\n\r\n"));
+        QCOMPARE(bytes(textOf(fixture->memory())), bytes(entry97 + "still here\r\n\r\n"));
     }
 
     void settingsFileThatCannotBeWrittenFallsBackToTheConfigurationFolder()
@@ -397,7 +397,7 @@ private slots:
         const std::string journal("kept\0rest of the journal", 24);
         fixture->writeFile("tormel.tmt", journal);
         TfrmMain &window = fixture->open();
-        QCOMPARE(bytes(fixture->memory().bytes()), QByteArray("kept"));
+        QCOMPARE(bytes(textOf(fixture->memory())), QByteArray("kept"));
         fixture->input().replaceAllBytes("new");
 
         QVERIFY(window.close());

@@ -135,8 +135,8 @@ private slots:
 
         QTest::keyClick(&fixture->memory(), Qt::Key_Delete, Qt::ShiftModifier);
 
-        QCOMPARE(bytes(fixture->input().bytes()), QByteArray());
-        QCOMPARE(bytes(fixture->memory().bytes()), QByteArray("one two three"));
+        QCOMPARE(bytes(textOf(fixture->input())), QByteArray());
+        QCOMPARE(bytes(textOf(fixture->memory())), QByteArray("one two three"));
         QCOMPARE(fixture->memory().selectedText(), QStringLiteral("two"));
     }
 
@@ -155,7 +155,7 @@ private slots:
         fixture->input().setFocus();
         fixture->input().setSelection(0, 0, 1, 2);
         QTest::keyClick(&fixture->input(), Qt::Key_Tab, Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(bytes(fixture->input().bytes()), QByteArray("\t"));
+        QCOMPARE(bytes(textOf(fixture->input())), QByteArray("\t"));
         QVERIFY(fixture->input().hasFocus());
     }
 
@@ -166,7 +166,7 @@ private slots:
         QTest::keyClicks(&fixture->input(), QStringLiteral("a"));
         QTest::keyClick(&fixture->input(), Qt::Key_Return);
         QTest::keyClicks(&fixture->input(), QStringLiteral("b"));
-        QCOMPARE(bytes(fixture->input().bytes()), QByteArray("a\r\nb"));
+        QCOMPARE(bytes(textOf(fixture->input())), QByteArray("a\r\nb"));
     }
 
     void appendPutsTheEntryOnTop_data()
@@ -199,8 +199,8 @@ private slots:
 
         fixture->item("A3").trigger();
 
-        QCOMPARE(bytes(fixture->memory().bytes()), expected);
-        QCOMPARE(bytes(fixture->input().bytes()), QByteArray());
+        QCOMPARE(bytes(textOf(fixture->memory())), expected);
+        QCOMPARE(bytes(textOf(fixture->input())), QByteArray());
         QVERIFY(!fixture->memory().isUndoAvailable());
         QVERIFY(!fixture->input().isUndoAvailable());
         QVERIFY(!fixture->memory().hasSelectedText());
@@ -216,7 +216,7 @@ private slots:
         fixture->item("A3").trigger();
         fixture->input().replaceAllBytes("b");
         fixture->item("A3").trigger();
-        QCOMPARE(bytes(fixture->memory().bytes()), bytes(entry97 + "b\r\n\r\n" + entry97 + "a\r\n\r\nolder"));
+        QCOMPARE(bytes(textOf(fixture->memory())), bytes(entry97 + "b\r\n\r\n" + entry97 + "a\r\n\r\nolder"));
     }
 
     void emptyInputChangesNothing()
@@ -225,7 +225,7 @@ private slots:
         fixture->memory().replaceAllBytes("kept");
         fixture->memory().insertAt(QStringLiteral("!"), 0, 4);
         fixture->item("A3").trigger();
-        QCOMPARE(bytes(fixture->memory().bytes()), QByteArray("kept!"));
+        QCOMPARE(bytes(textOf(fixture->memory())), QByteArray("kept!"));
         QVERIFY(fixture->memory().isUndoAvailable());
     }
 
@@ -235,8 +235,8 @@ private slots:
         fixture->memory().setCapacity(30);
         fixture->input().replaceAllBytes("a note that will not fit");
         fixture->item("A3").trigger();
-        QCOMPARE(bytes(fixture->input().bytes()), QByteArray("a note that will not fit"));
-        QCOMPARE(bytes(fixture->memory().bytes()), QByteArray());
+        QCOMPARE(bytes(textOf(fixture->input())), QByteArray("a note that will not fit"));
+        QCOMPARE(bytes(textOf(fixture->memory())), QByteArray());
         QCOMPARE(fixture->messages.size(), std::size_t(1));
         QCOMPARE(QString::fromStdString(fixture->messages[0].text), QStringLiteral("文字列の大きさがメモの制限を越えました."));
         QVERIFY(fixture->messages[0].icon == MessageIcon::Error);
@@ -247,7 +247,7 @@ private slots:
         fixture->open();
         fixture->input().replaceAllBytes("gone");
         fixture->item("C3").trigger();
-        QCOMPARE(bytes(fixture->input().bytes()), QByteArray());
+        QCOMPARE(bytes(textOf(fixture->input())), QByteArray());
         QVERIFY(!fixture->input().isUndoAvailable());
         QVERIFY(fixture->messages.empty());
     }
@@ -268,7 +268,7 @@ private slots:
         fixture->memory().replaceAllBytes("journal");
         fixture->answers.push_back(MessageAnswer(answer));
         fixture->item("M3").trigger();
-        QCOMPARE(bytes(fixture->memory().bytes()), left);
+        QCOMPARE(bytes(textOf(fixture->memory())), left);
         QVERIFY(!fixture->memory().isUndoAvailable());
         QCOMPARE(fixture->messages.size(), std::size_t(1));
         const MessageBoxRequest &question = fixture->messages[0];

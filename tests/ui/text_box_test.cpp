@@ -1,4 +1,5 @@
 #include "tests/ui/ui_test.h"
+#include "tests/ui/box_text.h"
 
 #include "core/errors.h"
 #include "platform/text_box.h"
@@ -9,6 +10,7 @@
 #include <stdexcept>
 
 using namespace tormel;
+using namespace tormel::uitest;
 
 class TextBoxTest : public QObject {
     Q_OBJECT
@@ -44,7 +46,7 @@ private slots:
         TextBox box;
         const std::string bytes("\x82\xa0\xff\r\nok\xe3\x81", 9);
         box.replaceAllBytes(bytes);
-        QCOMPARE(box.bytes(), bytes);
+        QCOMPARE(textOf(box), bytes);
     }
 
     void textTakenPieceByPieceKeepsItsStart()
@@ -57,7 +59,7 @@ private slots:
             replacement.append("e\r\n");
             replacement.commit();
         }
-        QCOMPARE(box.bytes(), std::string("hello there\r\n"));
+        QCOMPARE(textOf(box), std::string("hello there\r\n"));
         QCOMPARE(box.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 0L);
         QVERIFY(!box.isUndoAvailable());
     }
@@ -97,13 +99,13 @@ private slots:
         } catch (const std::runtime_error &) {
             QCOMPARE(failure, 2);
         }
-        QCOMPARE(box.bytes(), std::string("hello world!"));
+        QCOMPARE(textOf(box), std::string("hello world!"));
         QCOMPARE(box.selectedText(), QStringLiteral("ell"));
         QCOMPARE(box.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK), eventMask);
         QCOMPARE(box.SendScintilla(QsciScintillaBase::SCI_GETUNDOCOLLECTION), 1L);
         QVERIFY(box.isUndoAvailable());
         box.undo();
-        QCOMPARE(box.bytes(), std::string("hello world"));
+        QCOMPARE(textOf(box), std::string("hello world"));
     }
 
     // Scintilla reports memory that ran out inside a change as its status and may have stopped
@@ -123,7 +125,7 @@ private slots:
             QFAIL("memory that ran out went unnoticed");
         } catch (const std::bad_alloc &) {
         }
-        QCOMPARE(box.bytes(), std::string());
+        QCOMPARE(textOf(box), std::string());
         QCOMPARE(changed.count(), 1);
         QCOMPARE(box.SendScintilla(QsciScintillaBase::SCI_GETSTATUS), long(QsciScintillaBase::SC_STATUS_OK));
         QCOMPARE(box.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK), eventMask);
@@ -132,7 +134,7 @@ private slots:
         QCOMPARE(box.SendScintilla(QsciScintillaBase::SCI_GETEOLMODE), long(QsciScintillaBase::SC_EOL_CRLF));
 
         box.replaceAllBytes("again \x82\xa0\xff");
-        QCOMPARE(box.bytes(), std::string("again \x82\xa0\xff"));
+        QCOMPARE(textOf(box), std::string("again \x82\xa0\xff"));
         box.insertAt(QStringLiteral("!"), 0, 0);
         QVERIFY(box.isUndoAvailable());
         QCOMPARE(changed.count(), 3);

@@ -4,6 +4,7 @@
 // The user's configuration folder is "config" inside it, so a settings fallback never reaches
 // the real home.
 #include "forms/Unit1.h"
+#include "tests/ui/box_text.h"
 #include "platform/document_opener.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
