@@ -4,7 +4,6 @@
 #include <QThreadPool>
 
 #include <memory>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <pthread.h>
@@ -35,7 +34,7 @@ bool threadCanStart()
     try {
         std::thread([] {}).join();
         return true;
-    } catch (const std::system_error &) {
+    } catch (...) { // no thread, or no memory for its state
         return false;
     }
 }
@@ -53,10 +52,14 @@ void makePoolThreads()
     const int wanted = pool.maxThreadCount();
     int made = 0;
     while (made < wanted && threadCanStart()) {
-        pool.start([gate] {
-            gate->started.release();
-            gate->release.acquire();
-        });
+        try {
+            pool.start([gate] {
+                gate->started.release();
+                gate->release.acquire();
+            });
+        } catch (...) { // no memory for the task: the pool took nothing
+            break;
+        }
         ++made;
         // Bounded, should this one fail after all: the pool counts it as busy for good.
         if (!gate->started.tryAcquire(1, 5000))
@@ -82,11 +85,19 @@ PaintingThreads::~PaintingThreads()
         ::munmap(room_, roomSize_);
 }
 
-void PaintingThreads::keep()
+// Runs where nothing may throw (at the end of the load, whatever became of it): what cannot be
+// made is left to the pool, as before.
+void PaintingThreads::keep() noexcept
 {
     if (room_)
         ::munmap(std::exchange(room_, nullptr), roomSize_);
-    static const bool made = (makePoolThreads(), true);
+    static const bool made = [] {
+        try {
+            makePoolThreads();
+        } catch (...) { // no memory even for the gate: the pool makes its threads as it needs them
+        }
+        return true;
+    }();
     (void)made;
 }
 

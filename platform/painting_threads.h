@@ -7,7 +7,9 @@
 // So the pool's threads are made once, before the first paint, and kept for the program's
 // life: no paint ever asks for a new thread. Room for one thread's stack is held back while
 // the journal takes its memory, so at least one can always be made; where fewer than the
-// pool wants can be made, the pool is held to those, and Qt queues the pieces on them.
+// pool wants can be made, the pool is held to those, and Qt queues the pieces on them. They
+// are made after the journal's load, not before: a new thread takes a malloc arena of 64 MiB
+// of address space while there is room for it, room a large journal would then lack.
 #include <cstddef>
 
 namespace tormel {
@@ -22,7 +24,7 @@ public:
 
     // Gives the room back and makes the threads. Call on the GUI thread before anything is
     // painted; once for the process is enough, later calls only give their room back.
-    void keep();
+    void keep() noexcept;
 
 private:
     void *room_ = nullptr;
