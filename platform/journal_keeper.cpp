@@ -75,6 +75,7 @@ void JournalKeeper::restoreDraft()
 
 void JournalKeeper::loadMemoryFile()
 {
+    const auto makePaintingThreads = qScopeGuard([this] { paintingThreads_.keep(); });
     const std::string path = memoryFile_.path();
     // Taken before the read: a change while it reads counts as someone else's, so the worst
     // it costs is a copy kept aside that was not needed.

@@ -10,6 +10,7 @@
 // (until the save is over, or waitForRunningSave returned).
 #include "core/memory_file.h"
 #include "platform/autosave.h"
+#include "platform/painting_threads.h"
 
 #include <QObject>
 
@@ -37,7 +38,8 @@ public:
     // does not take whole is kept aside first, and said so.
     void restoreDraft();
     // The memory file into the memory box. Whatever stops the load (out of memory included),
-    // the memory file counts as not held.
+    // the memory file counts as not held. Then, whatever became of it, Qt's painting threads
+    // are made, before the window's first paint.
     void loadMemoryFile();
 
     void waitForRunningSave();
@@ -63,6 +65,8 @@ private:
     std::mutex unannouncedMutex_;
     std::vector<KeptAside> unannounced_;
     bool announcing_ = false;
+    // Holds room for a painting thread until the memory file is loaded.
+    PaintingThreads paintingThreads_;
     // Last: it goes first, and no save runs once it is gone.
     std::unique_ptr<Autosave> autosave_;
 };
