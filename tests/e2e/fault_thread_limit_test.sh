@@ -25,21 +25,6 @@ journal="$e2e_tmp/journal"
 printf '[2001/02/03]\r\n\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x81\x83\x82 \xff\x80 %040d\r\n\r\n' \
   $(seq 1 $((MIB / 74))) >"$journal"
 
-# Notes on top of OLDER, newest first: peels one entry a time, the last by expect_entry_on_top.
-expect_entries_on_top() {
-  local file="$1" older="$2" rest="$e2e_tmp/rest" start
-  shift 2
-  while (($# > 1)); do
-    start="$(head -c 200 "$file" | tr '\0' '?'; printf x)"
-    [[ ${start%x} =~ ^\[$TIMESTAMP_PATTERN\]$'\r\n'"$1"$'\r\n\r\n' ]] ||
-      fail "$file does not start with an entry for \"$1\""
-    tail -c +"$(($(printf '%s' "${BASH_REMATCH[0]}" | LC_ALL=C wc -c) + 1))" "$file" >"$rest.$#"
-    file="$rest.$#"
-    shift
-  done
-  expect_entry_on_top "$file" "$1" "$older"
-}
-
 # The program's address space with the journal, once its window is painted.
 dir="$(new_program_folder)"
 cp "$journal" "$dir/app/tormel.tmt"
