@@ -168,13 +168,18 @@ std::optional<FileIdentity> writeFileAtomically(const std::string &path, std::sp
     temporary.placeAt(target, path);
 
     // Makes the rename itself outlast a crash; the file is in place whatever this says.
-    const int folderFd = ::open(folder.empty() ? "." : folder.c_str(),
-                                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    syncFolderOf(target);
+    return temporary.written();
+}
+
+void syncFolderOf(const std::string &path)
+{
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    const int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd >= 0) {
         ::fsync(folderFd);
         ::close(folderFd);
     }
-    return temporary.written();
 }
 
 } // namespace tormel

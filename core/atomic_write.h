@@ -23,4 +23,8 @@ std::optional<FileIdentity> writeFileAtomically(const std::string &path, std::st
 // kept in two parts need not be joined first).
 std::optional<FileIdentity> writeFileAtomically(const std::string &path, std::span<const std::string_view> pieces);
 
+// Makes a change to the folder that holds path (a rename, a removal) outlast a crash. A hint
+// only: the change stands whatever this meets.
+void syncFolderOf(const std::string &path);
+
 } // namespace tormel

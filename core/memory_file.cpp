@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace tormel {
@@ -53,16 +52,6 @@ std::string moveAside(const std::string &path, const std::string &stamp)
     if (error)
         throw EFCreateError(fileErrorText(FileFailure::Create, kept, error.value()));
     return kept;
-}
-
-void syncFolderOf(const std::string &path)
-{
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    const int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
 }
 
 bool isLink(const std::string &path)

@@ -27,10 +27,11 @@ struct WindowSettings {
 // FontSpec makes them. A path without a directory is looked up in the configuration folder.
 WindowSettings ReadWindowSettings(const std::string &path, std::uint8_t defaultStyle);
 
-// Writes the keys in order (the eleven window keys, then the options), in one replacement of the file; where that fails, each on
-// its own. Throws EIniFileException ("<path> に書き込めません") at the first key that cannot
-// be written; the keys before it stay written, the ones after it are not tried. A path without a directory goes to the
-// configuration folder, which is created when missing.
+// Writes the keys in order (the eleven window keys, then the options), in one replacement of
+// the file; where that fails, each on its own. Throws EIniFileException ("<path> に書き込めません")
+// at the first key that cannot be written; the keys before it stay written, the ones after it
+// are not tried. A path without a directory goes to the configuration folder, which is
+// created when missing.
 void WriteWindowSettings(const std::string &path, const WindowSettings &settings);
 
 } // namespace tormel

@@ -61,7 +61,7 @@ JournalSearch::~JournalSearch() = default;
 
 std::string_view JournalSearch::text() const
 {
-    return box_->contiguousBytes();
+    return box_->bytesView();
 }
 
 void JournalSearch::openOnSelection()

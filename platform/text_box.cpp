@@ -184,17 +184,8 @@ std::string_view TextBox::bytesView() const
     const auto length = static_cast<std::size_t>(self->SendScintilla(SCI_GETLENGTH));
     if (length == 0)
         return {};
-    // The document's own storage: no copy and no conversion, so invalid bytes survive.
-    const auto *data = reinterpret_cast<const char *>(self->SendScintilla(SCI_GETCHARACTERPOINTER));
-    return {data, length};
-}
-
-std::string_view TextBox::contiguousBytes() const
-{
-    auto *self = const_cast<TextBox *>(this);
-    const auto length = static_cast<std::size_t>(self->SendScintilla(SCI_GETLENGTH));
-    if (length == 0)
-        return {};
+    // The document's own storage: no copy and no conversion, so invalid bytes survive. Its
+    // free room goes to the start, where new entries go in anyway, rather than to the end.
     const auto *data = reinterpret_cast<const char *>(self->SendScintilla(SCI_GETRANGEPOINTER, 0UL, long(length)));
     return {data, length};
 }

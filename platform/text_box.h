@@ -26,9 +26,6 @@ public:
     explicit TextBox(QWidget *parent = nullptr);
 
     std::string_view bytesView() const;
-    // The same bytes, moving no more of the text than it must: the box's free room goes to
-    // the start, where new entries go in anyway, not to the end.
-    std::string_view contiguousBytes() const;
     qsizetype byteLength() const;
 
     // Replaces the whole text with exactly these bytes: caret at the start, no selection,
