@@ -69,9 +69,8 @@ for _ in $(seq 1 64); do cat "$e2e_tmp/bytes"; done >"$dir/app/tormel.ini"
 {
   cat "$dir/app/tormel.ini"
   printf '\n\n'
-  printf '%s\n' '[MainWindow]' Top=0 Left=0 Width=300 Height=287 '' '[InputBox]' Height=61 '' \
-    '[Font1]' Name=FixedSys Size=14 Style=0 '' '[Font2]' Name=FixedSys Size=14 Style=0 '' \
-    '[Options]' IgnoreCase=1 IgnoreWidth=1 KanaAlike=0 Romaji=0 WordWrap=0
+  write_default_settings "$e2e_tmp/defaults.ini"
+  tr -d '\r' <"$e2e_tmp/defaults.ini"
 } >"$e2e_tmp/expected.ini"
 start_and_close "$dir"
 expect_same_bytes "$dir/app/tormel.ini" "$e2e_tmp/expected.ini"
