@@ -23,11 +23,13 @@ const char *homeFolder()
     return entry && entry->pw_dir ? entry->pw_dir : nullptr;
 }
 
-// Asked from the save threads too: the environment is read once, the first time.
+// Read once, before main, and never changed: the save threads ask for it, and so does the
+// save at exit(), after every function-local static made during the run is gone.
+const std::optional<std::string> dataFolderAtStart = userDataFolder(std::getenv("XDG_DATA_HOME"), homeFolder());
+
 const std::optional<std::string> &dataFolder()
 {
-    static const std::optional<std::string> folder = userDataFolder(std::getenv("XDG_DATA_HOME"), homeFolder());
-    return folder;
+    return dataFolderAtStart;
 }
 
 // Without any home folder the files stay in the current folder, under their bare names.
