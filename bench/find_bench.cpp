@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -119,17 +118,9 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::size_t mib = 100;
-    int runs = 5, keys = 100;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string option = argv[i];
-        if (option == "--mib")
-            mib = std::size_t(std::atol(argv[i + 1]));
-        else if (option == "--runs")
-            runs = std::atoi(argv[i + 1]);
-        else if (option == "--keys")
-            keys = std::atoi(argv[i + 1]);
-    }
+    const auto mib = std::size_t(bench::numberOption(argc, argv, "--mib", 100));
+    const int runs = int(bench::numberOption(argc, argv, "--runs", 5));
+    const int keys = int(bench::numberOption(argc, argv, "--keys", 100));
     const std::string journal = bench::memoryText(mib << 20);
 
     for (const QString &word : {QStringLiteral("東京駅で待ち"), QStringLiteral("zqxwvu")}) {

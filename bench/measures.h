@@ -1,7 +1,10 @@
 #pragma once
-// What the benchmarks here measure with: CPU time, and the median of paired runs.
+// What the benchmarks here measure with: CPU time, the median of paired runs, and the
+// numbers given on their command line.
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
+#include <string_view>
 #include <vector>
 
 namespace tormel::bench {
@@ -25,6 +28,15 @@ inline double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The number given after `name` ("--runs 5"), the last one if given twice; `fallback` if none.
+inline long numberOption(int argc, char **argv, std::string_view name, long fallback)
+{
+    for (int i = 1; i + 1 < argc; i += 2)
+        if (argv[i] == name)
+            fallback = std::atol(argv[i + 1]);
+    return fallback;
 }
 
 } // namespace tormel::bench

@@ -70,15 +70,8 @@ using tormel::bench::median;
 
 int main(int argc, char **argv)
 {
-    std::size_t mib = 100;
-    int runs = 5;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string option = argv[i];
-        if (option == "--mib")
-            mib = std::size_t(std::atol(argv[i + 1]));
-        else if (option == "--runs")
-            runs = std::atoi(argv[i + 1]);
-    }
+    const auto mib = std::size_t(tormel::bench::numberOption(argc, argv, "--mib", 100));
+    const int runs = int(tormel::bench::numberOption(argc, argv, "--runs", 5));
     const std::string text = tormel::bench::memoryText(mib << 20);
     const std::string file = (std::filesystem::temp_directory_path() / "tormel-search-bench.tmt").string();
     std::ofstream(file, std::ios::binary) << text;

@@ -2,6 +2,7 @@
 
 #include "core/romaji_reading.h"
 #include "core/search_pattern.h"
+#include "platform/scintilla_colour.h"
 #include "platform/text_box.h"
 
 #include <QApplication>
@@ -18,11 +19,6 @@ using Sci = QsciScintillaBase;
 
 // The box's own indicators end below this one.
 constexpr int matchIndicator = 10;
-
-long bgr(const QColor &colour)
-{
-    return colour.red() | (colour.green() << 8) | (colour.blue() << 16);
-}
 
 } // namespace
 

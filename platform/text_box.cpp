@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/font_size.h"
 #include "platform/readable_colours.h"
+#include "platform/scintilla_colour.h"
 #include "platform/text_box_accessible.h"
 
 #include <Qsci/qscicommand.h>
@@ -58,11 +59,6 @@ qsizetype freeRoomFor(qsizetype length)
 }
 // Scintilla styles have no strike-out: an indicator over the whole text draws it.
 constexpr int strikeOutIndicator = 8;
-
-long bgr(const QColor &colour)
-{
-    return colour.red() | (colour.green() << 8) | (colour.blue() << 16);
-}
 
 } // namespace
 
