@@ -1,16 +1,16 @@
 // The entry: Qt's and the program's own options, one copy per user (a later start hands its
 // file to the running copy), then the main window and the event loop.
-#include "core/command_line_answer.h"
+#include "core/messages/command_line_answer.h"
 #include "forms/Unit1.h"
-#include "platform/command_line.h"
-#include "platform/error_report.h"
-#include "platform/file_locations.h"
-#include "platform/instance_lock.h"
-#include "platform/journal_lock.h"
-#include "platform/program_files.h"
-#include "platform/running_copy.h"
-#include "platform/window_front.h"
-#include "platform/window_system.h"
+#include "platform/process/command_line.h"
+#include "platform/desktop/error_report.h"
+#include "platform/locations/file_locations.h"
+#include "platform/process/instance_lock.h"
+#include "platform/process/journal_lock.h"
+#include "platform/locations/program_files.h"
+#include "platform/process/running_copy.h"
+#include "platform/window/window_front.h"
+#include "platform/desktop/window_system.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

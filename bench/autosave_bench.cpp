@@ -8,10 +8,10 @@
 #include "bench/measures.h"
 #include "bench/memory_text.h"
 
-#include "core/memory_file.h"
-#include "platform/autosave.h"
-#include "platform/box_snapshot.h"
-#include "platform/text_box.h"
+#include "core/journal/memory_file.h"
+#include "platform/journal/autosave.h"
+#include "platform/journal/box_snapshot.h"
+#include "platform/boxes/text_box.h"
 
 #include <QApplication>
 #include <QKeyEvent>

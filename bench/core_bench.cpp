@@ -3,13 +3,13 @@
 // runs once, KiB:1024, KiB:10240 and KiB:102400 are 1, 10 and 100 MB.
 #include "bench/memory_text.h"
 
-#include "core/code_page.h"
-#include "core/local_date_time.h"
-#include "core/memory_entry.h"
-#include "core/regional_settings.h"
-#include "core/text_file.h"
-#include "core/timestamp.h"
-#include "core/window_settings.h"
+#include "core/files/code_page.h"
+#include "core/time/local_date_time.h"
+#include "core/journal/memory_entry.h"
+#include "core/time/regional_settings.h"
+#include "core/files/text_file.h"
+#include "core/time/timestamp.h"
+#include "core/settings/window_settings.h"
 
 #include <benchmark/benchmark.h>
 

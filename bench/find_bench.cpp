@@ -11,9 +11,9 @@
 #include "bench/measures.h"
 #include "bench/memory_text.h"
 
-#include "platform/find_bar.h"
-#include "platform/journal_search.h"
-#include "platform/text_box.h"
+#include "platform/find/find_bar.h"
+#include "platform/find/journal_search.h"
+#include "platform/boxes/text_box.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -7,8 +7,8 @@
 #include "bench/measures.h"
 #include "bench/memory_text.h"
 
-#include "core/search_pattern.h"
-#include "core/text_search.h"
+#include "core/search/search_pattern.h"
+#include "core/search/text_search.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>

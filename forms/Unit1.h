@@ -5,13 +5,13 @@
 // the window's bounds in platform/window_placement, close requests during the close in
 // platform/close_requests, a box's font to and from the chooser and the settings in
 // platform/box_font_copy, Find in platform/journal_search.
-#include "core/close_sequence.h"
-#include "core/local_date_time.h"
-#include "core/regional_settings.h"
-#include "core/window_settings.h"
-#include "platform/close_requests.h"
-#include "platform/file_dialog.h"
-#include "platform/font_chooser.h"
+#include "core/journal/close_sequence.h"
+#include "core/time/local_date_time.h"
+#include "core/time/regional_settings.h"
+#include "core/settings/window_settings.h"
+#include "platform/process/close_requests.h"
+#include "platform/desktop/file_dialog.h"
+#include "platform/fonts/font_chooser.h"
 
 #include <QMainWindow>
 

@@ -1,11 +1,11 @@
 #include "forms/Unit2.h"
 #include "ui_Unit2.h"
 
-#include "platform/box_font.h"
-#include "platform/document_opener.h"
-#include "platform/link_label.h"
-#include "platform/program_icon.h"
-#include "platform/readable_colours.h"
+#include "platform/fonts/box_font.h"
+#include "platform/desktop/document_opener.h"
+#include "platform/window/link_label.h"
+#include "platform/window/program_icon.h"
+#include "platform/desktop/readable_colours.h"
 
 #include <QKeyEvent>
 

@@ -1,6 +1,6 @@
 // The companion path of any program path: only an extension of the file name is replaced,
 // and a companion's companion is the program's own.
-#include "core/companion_path.h"
+#include "core/locations/companion_path.h"
 
 #include "fuzz_check.h"
 

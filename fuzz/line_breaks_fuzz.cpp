@@ -1,7 +1,7 @@
 // Line-break adjustment in both code pages: every break comes out as CR LF, nothing else
 // changes, a double-byte character is never split, and a second pass changes nothing.
-#include "core/code_page.h"
-#include "core/line_breaks.h"
+#include "core/files/code_page.h"
+#include "core/files/line_breaks.h"
 
 #include "fuzz_check.h"
 

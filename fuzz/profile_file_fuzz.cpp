@@ -2,9 +2,9 @@
 // the reader gives, the writer takes back and it reads back the same; writing the same
 // values again changes no byte; a value without a line break reads back as written; and
 // every integer the reader accepts is one the writer can spell.
-#include "core/ini_integer.h"
-#include "core/profile_file.h"
-#include "core/window_settings.h"
+#include "core/settings/ini_integer.h"
+#include "core/settings/profile_file.h"
+#include "core/settings/window_settings.h"
 
 #include "fuzz_check.h"
 

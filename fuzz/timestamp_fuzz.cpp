@@ -1,8 +1,8 @@
 // The timestamp of a memory entry for any date pattern and regional values and any valid
 // date and time: it ends, and its length stays within what the pattern can ask for.
-#include "core/local_date_time.h"
-#include "core/regional_settings.h"
-#include "core/timestamp.h"
+#include "core/time/local_date_time.h"
+#include "core/time/regional_settings.h"
+#include "core/time/timestamp.h"
 
 #include "fuzz_check.h"
 

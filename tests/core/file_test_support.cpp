@@ -1,6 +1,6 @@
-#include "file_test_support.h"
+#include "tests/core/file_test_support.h"
 
-#include "core/errors.h"
+#include "core/messages/errors.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 // A box's text as a string the test keeps, read the way the program reads it.
-#include "platform/text_box.h"
+#include "platform/boxes/text_box.h"
 
 #include <string>
 

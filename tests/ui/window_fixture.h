@@ -5,11 +5,11 @@
 // the real home.
 #include "forms/Unit1.h"
 #include "tests/ui/box_text.h"
-#include "platform/document_opener.h"
-#include "platform/file_dialog.h"
-#include "platform/message_box.h"
-#include "platform/program_files.h"
-#include "platform/text_box.h"
+#include "platform/desktop/document_opener.h"
+#include "platform/desktop/file_dialog.h"
+#include "platform/desktop/message_box.h"
+#include "platform/locations/program_files.h"
+#include "platform/boxes/text_box.h"
 
 #include <QAction>
 #include <QDir>

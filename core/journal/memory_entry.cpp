@@ -1,0 +1,17 @@
+#include "core/journal/memory_entry.h"
+
+namespace tormel {
+
+std::string memoryEntry(std::string_view input, std::string_view timestamp)
+{
+    std::string entry;
+    entry.reserve(timestamp.size() + input.size() + 8);
+    entry += '[';
+    entry += timestamp;
+    entry += "]\r\n";
+    entry += input;
+    entry += "\r\n\r\n";
+    return entry;
+}
+
+} // namespace tormel

@@ -1,0 +1,64 @@
+#include "core/locations/user_data_folder.h"
+
+#include "core/messages/errors.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tormel {
+
+namespace {
+
+bool absolute(const char *path)
+{
+    return path != nullptr && path[0] == '/';
+}
+
+// Creates the folder and its missing parents with mode 700 (what the data folder should
+// have when we are the first to make it). True when the folder itself was created now.
+bool makeFolder(const std::string &folder)
+{
+    if (::mkdir(folder.c_str(), 0700) == 0)
+        return true;
+    if (errno == ENOENT) {
+        const std::string::size_type slash = folder.find_last_of('/');
+        if (slash != std::string::npos && slash > 0) {
+            makeFolder(folder.substr(0, slash));
+            if (::mkdir(folder.c_str(), 0700) == 0)
+                return true;
+        }
+    }
+    const int error = errno;
+    struct stat status{};
+    if (error == EEXIST && ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        return false;
+    throw EFCreateError(fileErrorText(FileFailure::Create, folder, error));
+}
+
+} // namespace
+
+std::optional<std::string> userDataFolder(const char *xdgDataHome, const char *home)
+{
+    if (absolute(xdgDataHome))
+        return std::string(xdgDataHome) + "/tormel";
+    if (absolute(home))
+        return std::string(home) + "/.local/share/tormel";
+    return std::nullopt;
+}
+
+void prepareUserDataFolder(const std::string &folder, const std::string &journalName)
+{
+    if (!makeFolder(folder))
+        return;
+    // Never over a file: a start that raced this one may have written its journal already.
+    const std::string journal = folder + "/" + journalName;
+    const int file = ::open(journal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (file < 0 && errno != EEXIST)
+        throw EFCreateError(fileErrorText(FileFailure::Create, journal, errno));
+    if (file >= 0)
+        ::close(file);
+}
+
+} // namespace tormel

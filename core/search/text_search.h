@@ -1,0 +1,47 @@
+#pragma once
+// Finds a word in a text of any size, straight on its bytes: the next match from a place,
+// the one before it, and how many there are, counted a stretch at a time so a caller can
+// spread the count of a large text over many short turns. Bytes that are no UTF-8 are
+// never part of a match and never stop a search. Not thread-safe: one search per thread.
+#include "core/search/search_rules.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tormel {
+
+struct Found {
+    std::size_t start = 0;
+    std::size_t length = 0;
+    bool operator==(const Found &) const = default;
+};
+
+class TextSearch {
+public:
+    // pattern: what searchPatternFor gives, or a romaji reading's pattern. Throws
+    // std::invalid_argument when it is no pattern at all.
+    TextSearch(const std::string &pattern, bool ignoreCase);
+    ~TextSearch();
+    TextSearch(const TextSearch &) = delete;
+    TextSearch &operator=(const TextSearch &) = delete;
+
+    // The first match that starts at or after from, and no later than lastStart: a search
+    // can be cut into stretches that each cost no more than their length.
+    std::optional<Found> next(std::string_view text, std::size_t from,
+                              std::size_t lastStart = std::string_view::npos) const;
+    // The last match that starts before `before`.
+    std::optional<Found> previous(std::string_view text, std::size_t before) const;
+
+    // Counts the matches that start in [from, to), each after the one before it; *resume is
+    // where the count of the next stretch goes on (a match may end beyond `to`).
+    std::size_t count(std::string_view text, std::size_t from, std::size_t to, std::size_t *resume) const;
+
+private:
+    struct Compiled;
+    std::unique_ptr<Compiled> compiled_;
+};
+
+} // namespace tormel

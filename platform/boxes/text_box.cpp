@@ -1,0 +1,536 @@
+#include "platform/boxes/text_box.h"
+
+#include "core/messages/errors.h"
+#include "core/settings/font_size.h"
+#include "platform/desktop/readable_colours.h"
+#include "platform/boxes/scintilla_colour.h"
+#include "platform/boxes/text_box_accessible.h"
+
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+
+#include <algorithm>
+#include <array>
+#include <new>
+
+#include <sys/mman.h>
+
+namespace tormel {
+
+namespace {
+
+// The keys of a plain edit box: moving, selecting, deleting, the clipboard and undo.
+// Everything else QScintilla binds (line duplicate/cut/transpose, case change, zoom,
+// rectangular selection, ...) is removed.
+constexpr std::array plainEditCommands = {
+    QsciCommand::LineDown, QsciCommand::LineDownExtend, QsciCommand::LineUp, QsciCommand::LineUpExtend,
+    QsciCommand::CharLeft, QsciCommand::CharLeftExtend, QsciCommand::CharRight, QsciCommand::CharRightExtend,
+    QsciCommand::WordLeft, QsciCommand::WordLeftExtend, QsciCommand::WordRight, QsciCommand::WordRightExtend,
+    QsciCommand::Home, QsciCommand::HomeExtend, QsciCommand::VCHome, QsciCommand::VCHomeExtend,
+    QsciCommand::LineEnd, QsciCommand::LineEndExtend,
+    QsciCommand::DocumentStart, QsciCommand::DocumentStartExtend,
+    QsciCommand::DocumentEnd, QsciCommand::DocumentEndExtend,
+    QsciCommand::PageUp, QsciCommand::PageUpExtend, QsciCommand::PageDown, QsciCommand::PageDownExtend,
+    QsciCommand::Delete, QsciCommand::DeleteBack, QsciCommand::Newline, QsciCommand::Cancel,
+    QsciCommand::Undo, QsciCommand::SelectionCut, QsciCommand::SelectionCopy, QsciCommand::Paste,
+    QsciCommand::SelectAll, QsciCommand::EditToggleOvertype,
+};
+
+constexpr int markerFreeMargins = 5;
+
+// Free room kept ahead of need for a text of this length: thousands of entries, or a large
+// one, before the box's buffer has to grow, which copies the whole text. An eighth of the
+// text keeps those copies rare however the text grows, at an eighth more memory; past
+// 512 MiB the room stays at 64 MiB, still weeks of entries, where an eighth would add more
+// than that to the memory the program holds from its start.
+qsizetype freeRoomFor(qsizetype length)
+{
+    return std::clamp(length / 8, qsizetype(1) << 20, qsizetype(64) << 20);
+}
+// Scintilla styles have no strike-out: an indicator over the whole text draws it.
+constexpr int strikeOutIndicator = 8;
+
+} // namespace
+
+TextBox::TextBox(QWidget *parent)
+    : QsciScintilla(parent)
+{
+    setUpAsPlainEditBox();
+    keepOnlyPlainEditKeys();
+    makeAccessible(this);
+    setBoxFont({std::string(defaultBoxFont.name), pixelHeightFromSize(defaultBoxFont.size, screenPixelsPerInch()), 0,
+                clWindowText});
+}
+
+// Plain text has no styles to keep: a document without style bytes holds a large text in half
+// the memory and time. The per-document settings go with it.
+void TextBox::startEmptyDocument()
+{
+    const long document = SendScintilla(SCI_CREATEDOCUMENT, 0UL, long(SC_DOCUMENTOPTION_STYLES_NONE));
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, reinterpret_cast<void *>(document));
+    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, reinterpret_cast<void *>(document));
+    SendScintilla(SCI_SETSTATUS, long(SC_STATUS_OK));
+    allocated_ = 0;
+    setUtf8(true);
+    setEolMode(EolWindows);
+    setIndentationsUseTabs(true);
+    setTabIndents(false);
+    setBackspaceUnindents(false);
+}
+
+void TextBox::setUpAsPlainEditBox()
+{
+    startEmptyDocument();
+    setEolVisibility(false);
+    SendScintilla(SCI_SETPASTECONVERTENDINGS, 1L);
+    setWrapMode(WrapNone);
+    setFolding(NoFoldStyle);
+    for (int margin = 0; margin < markerFreeMargins; ++margin)
+        setMarginWidth(margin, 0);
+    SendScintilla(SCI_SETMARGINLEFT, 0UL, 2L);
+    SendScintilla(SCI_SETMARGINRIGHT, 0UL, 2L);
+    setAutoIndent(false);
+    setBraceMatching(NoBraceMatch);
+    setCaretLineVisible(false);
+    setScrollWidth(1);
+    setScrollWidthTracking(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    SendScintilla(SCI_HIDESELECTION, 1L);
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Sunken);
+
+    SendScintilla(SCI_INDICSETSTYLE, strikeOutIndicator, INDIC_STRIKE);
+    SendScintilla(SCI_INDICSETALPHA, strikeOutIndicator, 255L);
+    SendScintilla(SCI_SETINDICATORCURRENT, strikeOutIndicator);
+    setUpInputMethod();
+
+    connect(this, &QsciScintilla::textChanged, this, [this] {
+        if (!editingByUndo_)
+            lastEditWasUndo_ = false;
+    });
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int modification, const char *, int length, int, int, int, int, int, int) {
+                if ((modification & SC_MOD_INSERTTEXT) && (font_.style & fsStrikeOut))
+                    strikeOut(position, length);
+            });
+}
+
+void TextBox::setBoxFont(const BoxFont &font)
+{
+    const std::string previousName = font_.name;
+    font_ = font;
+    font_.name = font.name.empty() ? previousName : effectiveFaceName(font.name);
+    realiseFont();
+}
+
+void TextBox::realiseFont()
+{
+    const QFont screenFont = screenFontFor(font_, screenPixelsPerInch());
+    const QColor chosen = font_.color.windowText ? palette().color(QPalette::WindowText)
+                                                 : QColor::fromRgb(QRgb(font_.color.rgb));
+    const QColor ink = readableTextColour(chosen, palette());
+    const QByteArray face = screenFont.family().toUtf8();
+    SendScintilla(SCI_STYLESETFONT, STYLE_DEFAULT, face.constData());
+    SendScintilla(SCI_STYLESETSIZEFRACTIONAL, STYLE_DEFAULT, long(screenFont.pointSizeF() * int(SC_FONT_SIZE_MULTIPLIER)));
+    SendScintilla(SCI_STYLESETBOLD, STYLE_DEFAULT, long(screenFont.bold()));
+    SendScintilla(SCI_STYLESETITALIC, STYLE_DEFAULT, long(screenFont.italic()));
+    SendScintilla(SCI_STYLESETUNDERLINE, STYLE_DEFAULT, long(screenFont.underline()));
+    SendScintilla(SCI_STYLESETFORE, STYLE_DEFAULT, bgr(ink));
+    SendScintilla(SCI_STYLESETBACK, STYLE_DEFAULT, bgr(palette().color(QPalette::Base)));
+    SendScintilla(SCI_STYLECLEARALL);
+    SendScintilla(SCI_INDICSETFORE, strikeOutIndicator, bgr(ink));
+    colourComposition(bgr(ink));
+    SendScintilla(SCI_INDICATORCLEARRANGE, 0UL, long(byteLength()));
+    if (font_.style & fsStrikeOut)
+        strikeOut(0, byteLength());
+}
+
+void TextBox::strikeOut(qsizetype from, qsizetype length)
+{
+    SendScintilla(SCI_SETINDICATORCURRENT, strikeOutIndicator);
+    SendScintilla(SCI_INDICATORFILLRANGE, static_cast<unsigned long>(from), long(length));
+}
+
+void TextBox::keepOnlyPlainEditKeys()
+{
+    for (QsciCommand *command : standardCommands()->commands()) {
+        const bool kept = std::find(plainEditCommands.begin(), plainEditCommands.end(), command->command())
+                          != plainEditCommands.end();
+        if (!kept) {
+            command->setKey(0);
+            command->setAlternateKey(0);
+        }
+    }
+}
+
+std::string_view TextBox::bytesView() const
+{
+    auto *self = const_cast<TextBox *>(this);
+    const auto length = static_cast<std::size_t>(self->SendScintilla(SCI_GETLENGTH));
+    if (length == 0)
+        return {};
+    // The document's own storage: no copy and no conversion, so invalid bytes survive. Its
+    // free room goes to the start, where new entries go in anyway, rather than to the end.
+    const auto *data = reinterpret_cast<const char *>(self->SendScintilla(SCI_GETRANGEPOINTER, 0UL, long(length)));
+    return {data, length};
+}
+
+qsizetype TextBox::byteLength() const
+{
+    return static_cast<qsizetype>(const_cast<TextBox *>(this)->SendScintilla(SCI_GETLENGTH));
+}
+
+void TextBox::checkCapacity(qsizetype length) const
+{
+    if (length > capacity_)
+        throw boxLimitError();
+}
+
+void TextBox::replaceAllBytes(std::string_view text)
+{
+    Replacement replacement(*this, 0, static_cast<qsizetype>(text.size()));
+    replacement.append(text);
+    replacement.commit();
+}
+
+void TextBox::clearAll()
+{
+    Replacement(*this, 0, 0).commit();
+}
+
+// The buffer grows ahead of need, by the free room of the text it then holds, in one step.
+// Scintilla's buffer that fails to grow is left inconsistent, so the room is tried first, as
+// the buffer will take it (beside the old one): when it cannot be had, the text stays as it is.
+void TextBox::makeRoom(qsizetype length)
+{
+    if (length <= allocated_)
+        return;
+    const qsizetype wanted = length + freeRoomFor(length);
+    void *trial = ::mmap(nullptr, std::size_t(wanted), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (trial == MAP_FAILED)
+        throw std::bad_alloc();
+    ::munmap(trial, std::size_t(wanted));
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(wanted));
+    throwIfOutOfMemory();
+    allocated_ = wanted;
+}
+
+// Scintilla answers an allocation that fails inside a change with a status, not an exception,
+// and keeps it; the change may have stopped half-way, so the document is no longer trusted.
+bool TextBox::ranOutOfMemory()
+{
+    return SendScintilla(SCI_GETSTATUS) == SC_STATUS_BADALLOC;
+}
+
+void TextBox::throwIfOutOfMemory()
+{
+    if (ranOutOfMemory())
+        throw std::bad_alloc();
+}
+
+void TextBox::prependBytes(std::string_view prefix)
+{
+    checkCapacity(byteLength() + static_cast<qsizetype>(prefix.size()));
+    if (!prefix.empty()) {
+        makeRoom(byteLength() + static_cast<qsizetype>(prefix.size()));
+        SendScintilla(SCI_SETTARGETRANGE, 0UL, 0L);
+        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(prefix.size()), prefix.data());
+        // An insert that ran out of memory says so only in the status: the caller must not
+        // go on as if the text were in.
+        throwIfOutOfMemory();
+    }
+    resetViewToStart();
+}
+
+// A whole text in or out costs one pass over it. Unless assistive technology listens, the box
+// takes it without change notifications, which QScintilla answers with two copies of every
+// piece (one for accessibility, one for its signal); the box's own listeners hear of the
+// change once, at the end. There is no undo record of it either: it is emptied anyway.
+TextBox::Replacement::Quiet::Quiet(TextBox &box)
+    : quiet(!QAccessible::isActive())
+    , lines(box.SendScintilla(SCI_GETLINECOUNT))
+    , box_(box)
+    , eventMask_(box.SendScintilla(SCI_GETMODEVENTMASK))
+    , wrapMode_(box.SendScintilla(SCI_GETWRAPMODE))
+{
+    if (quiet)
+        box.SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    box.SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+    // Scintilla wraps every line a whole new text brings as it arrives, on this thread: a
+    // large journal would take minutes. Unwrapped, it comes in at once and is wrapped
+    // afterwards, between events.
+    if (wrapMode_ != SC_WRAP_NONE)
+        box.SendScintilla(SCI_SETWRAPMODE, long(SC_WRAP_NONE));
+}
+
+// A document that ran out of memory half-way is not used again: an empty one takes its place.
+void TextBox::Replacement::Quiet::end()
+{
+    if (ended_)
+        return;
+    ended_ = true;
+    if (box_.ranOutOfMemory())
+        box_.startEmptyDocument();
+    box_.SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+    if (quiet)
+        box_.SendScintilla(SCI_SETMODEVENTMASK, eventMask_);
+    if (wrapMode_ != SC_WRAP_NONE)
+        box_.SendScintilla(SCI_SETWRAPMODE, wrapMode_);
+}
+
+TextBox::Replacement::Replacement(TextBox &box, qsizetype kept, qsizetype expectedLength)
+    : box_(box)
+    , quiet_(box)
+    , kept_(kept)
+    , oldTail_(box.bytesView().substr(static_cast<std::size_t>(kept)))
+    , anchor_(box.SendScintilla(SCI_GETANCHOR))
+    , caret_(box.SendScintilla(SCI_GETCURRENTPOS))
+    , firstLine_(box.SendScintilla(SCI_GETFIRSTVISIBLELINE))
+    , xOffset_(box.SendScintilla(SCI_GETXOFFSET))
+{
+    // The room before anything changes: when it cannot be had, the box keeps its text.
+    if (expectedLength > 0)
+        box.makeRoom(std::min(std::max(kept, expectedLength), box.capacity_));
+    if (!oldTail_.empty())
+        box.SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(kept), long(oldTail_.size()));
+}
+
+void TextBox::Replacement::append(std::string_view piece)
+{
+    box_.checkCapacity(box_.byteLength() + static_cast<qsizetype>(piece.size()));
+    box_.makeRoom(box_.byteLength() + static_cast<qsizetype>(piece.size()));
+    box_.SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(piece.size()), piece.data());
+    box_.throwIfOutOfMemory();
+}
+
+void TextBox::Replacement::commit()
+{
+    const qsizetype length = box_.byteLength();
+    // New text goes in at the top (entries, and typing at the caret after a load): the free
+    // room moves there now, once, rather than at the first entry.
+    if (length > 0) {
+        box_.SendScintilla(SCI_INSERTTEXT, 0UL, "\r\n");
+        box_.SendScintilla(SCI_DELETERANGE, 0UL, 2L);
+        box_.throwIfOutOfMemory();
+    }
+    quiet_.end();
+    if (quiet_.quiet) {
+        if (box_.font_.style & fsStrikeOut)
+            box_.strikeOut(0, length);
+        if (length > 0 || kept_ > 0 || !oldTail_.empty())
+            emit box_.textChanged();
+        if (box_.SendScintilla(SCI_GETLINECOUNT) != quiet_.lines)
+            emit box_.linesChanged();
+    }
+    box_.resetViewToStart();
+    committed_ = true;
+}
+
+TextBox::Replacement::~Replacement()
+{
+    if (committed_)
+        return;
+    if (!box_.ranOutOfMemory())
+        giveBackOldText();
+    const bool startedAfresh = box_.ranOutOfMemory();
+    quiet_.end();
+    if (startedAfresh) {
+        // Whatever the box held is gone; those who keep it must hear so.
+        if (kept_ > 0 || !oldTail_.empty())
+            emit box_.textChanged();
+        box_.resetViewToStart();
+        return;
+    }
+    if (quiet_.quiet && (box_.font_.style & fsStrikeOut))
+        box_.strikeOut(kept_, static_cast<qsizetype>(oldTail_.size()));
+    box_.SendScintilla(SCI_SETSEL, static_cast<unsigned long>(anchor_), caret_);
+    box_.SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(firstLine_));
+    box_.SendScintilla(SCI_SETXOFFSET, static_cast<unsigned long>(xOffset_));
+}
+
+// Giving the old text back needs memory too; when that fails, the document goes as well.
+void TextBox::Replacement::giveBackOldText()
+{
+    const qsizetype length = box_.byteLength();
+    if (length > kept_)
+        box_.SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(kept_), long(length - kept_));
+    if (!oldTail_.empty())
+        box_.SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(oldTail_.size()), oldTail_.data());
+}
+
+void TextBox::resetViewToStart()
+{
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_GOTOPOS, 0UL);
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, 0UL);
+    SendScintilla(SCI_SETXOFFSET, 0UL);
+    lastEditWasUndo_ = false;
+}
+
+void TextBox::wrapLines(bool wrap)
+{
+    setWrapMode(wrap ? WrapWord : WrapNone);
+    // Nothing to scroll sideways to.
+    setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+}
+
+void TextBox::undoOnce()
+{
+    editingByUndo_ = true;
+    if (lastEditWasUndo_ && isRedoAvailable()) {
+        redo();
+        lastEditWasUndo_ = false;
+    } else if (isUndoAvailable()) {
+        undo();
+        lastEditWasUndo_ = true;
+    }
+    editingByUndo_ = false;
+}
+
+bool TextBox::isMenuShortcut(QKeyCombination key) const
+{
+    const QKeySequence pressed(key);
+    return std::any_of(menuShortcuts_.begin(), menuShortcuts_.end(),
+                       [&](const QKeySequence &shortcut) { return shortcut == pressed; });
+}
+
+bool TextBox::event(QEvent *e)
+{
+    // Qt offers a key to the focused widget before the window's shortcuts; QScintilla would
+    // claim Ctrl+C/V/X/Z/A and Shift+Del there. Declining lets the menu command run instead.
+    if (e->type() == QEvent::ShortcutOverride && isMenuShortcut(static_cast<QKeyEvent *>(e)->keyCombination())) {
+        e->ignore();
+        return true;
+    }
+    return QsciScintilla::event(e);
+}
+
+void TextBox::keyPressEvent(QKeyEvent *e)
+{
+    // Tab and Shift+Tab insert a tab character in place of the selection, as in an edit box;
+    // QScintilla would indent or unindent the selected lines instead.
+    const bool tabKey = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab;
+    if (tabKey && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        replaceSelectedText(QStringLiteral("\t"));
+        e->accept();
+        return;
+    }
+    QsciScintilla::keyPressEvent(e);
+}
+
+// The window-text colour, the background and the readable ink follow the desktop's colours
+// when they change.
+void TextBox::changeEvent(QEvent *e)
+{
+    QsciScintilla::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange)
+        realiseFont();
+}
+
+void TextBox::focusInEvent(QFocusEvent *e)
+{
+    SendScintilla(SCI_HIDESELECTION, 0L);
+    QsciScintilla::focusInEvent(e);
+}
+
+void TextBox::focusOutEvent(QFocusEvent *e)
+{
+    // A menu or the context menu opening keeps the selection in view, as the box keeps the focus.
+    if (e->reason() != Qt::PopupFocusReason)
+        SendScintilla(SCI_HIDESELECTION, 1L);
+    QsciScintilla::focusOutEvent(e);
+}
+
+// The edit box's own menu, in its own words: its Undo is the one-level undo, and there is no redo.
+void TextBox::contextMenuEvent(QContextMenuEvent *e)
+{
+    const bool selection = hasSelectedText();
+    const long length = long(byteLength());
+    const bool allSelected = SendScintilla(SCI_GETSELECTIONSTART) == 0 && SendScintilla(SCI_GETSELECTIONEND) == length;
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(QStringLiteral("元に戻す(&U)"), this, &TextBox::undoOnce)
+        ->setEnabled(isUndoAvailable() || (lastEditWasUndo_ && isRedoAvailable()));
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("切り取り(&T)"), this, &TextBox::cut)->setEnabled(selection);
+    menu->addAction(QStringLiteral("コピー(&C)"), this, &TextBox::copy)->setEnabled(selection);
+    menu->addAction(QStringLiteral("貼り付け(&P)"), this, &TextBox::paste)
+        ->setEnabled(canInsertFromMimeData(QGuiApplication::clipboard()->mimeData()));
+    menu->addAction(QStringLiteral("削除(&D)"), this, &TextBox::removeSelectedText)->setEnabled(selection);
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("すべて選択(&A)"), this, [this] { selectAll(); })->setEnabled(!allSelected);
+    menu->popup(e->globalPos());
+}
+
+bool TextBox::focusNextPrevChild(bool)
+{
+    return false;
+}
+
+// Files dragged onto a box belong to the window, which loads them; they never become text.
+bool TextBox::canInsertFromMimeData(const QMimeData *source) const
+{
+    return !source->hasUrls() && QsciScintilla::canInsertFromMimeData(source);
+}
+
+// Text on the clipboard is Unicode, so bytes that are no UTF-8 (an old Shift_JIS journal's)
+// would come back as U+FFFD. Inside the program they travel as they are, beside the text
+// that other programs get; a paste takes them first.
+static const QString rawBytesFormat = QStringLiteral("application/x-tormel-bytes");
+
+QMimeData *TextBox::toMimeData(const QByteArray &text, bool rectangular) const
+{
+    QMimeData *data = QsciScintilla::toMimeData(text, rectangular);
+    if (QString::fromUtf8(text).toUtf8() != text)
+        data->setData(rawBytesFormat, text);
+    return data;
+}
+
+QByteArray TextBox::fromMimeData(const QMimeData *source, bool &rectangular) const
+{
+    if (source->hasFormat(rawBytesFormat)) {
+        rectangular = false;
+        return source->data(rawBytesFormat);
+    }
+    return QsciScintilla::fromMimeData(source, rectangular);
+}
+
+bool TextBox::forwardedToWindow(QDropEvent *e)
+{
+    if (!e->mimeData()->hasUrls() || window() == this)
+        return false;
+    // Straight to the window's handler: Qt's drop routing would send it back to the box.
+    static_cast<QObject *>(window())->event(e);
+    return true;
+}
+
+void TextBox::dragEnterEvent(QDragEnterEvent *e)
+{
+    if (!forwardedToWindow(e))
+        QsciScintilla::dragEnterEvent(e);
+}
+
+void TextBox::dragMoveEvent(QDragMoveEvent *e)
+{
+    if (!forwardedToWindow(e))
+        QsciScintilla::dragMoveEvent(e);
+}
+
+void TextBox::dropEvent(QDropEvent *e)
+{
+    if (!forwardedToWindow(e))
+        QsciScintilla::dropEvent(e);
+}
+
+} // namespace tormel

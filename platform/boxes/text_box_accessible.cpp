@@ -1,0 +1,367 @@
+#include "platform/boxes/text_box_accessible.h"
+
+#include "platform/boxes/text_box.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+
+#include <mutex>
+#include <string_view>
+
+namespace tormel {
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+// A change larger than this is not told with its text: the message would outgrow what the
+// accessibility bus carries. The caret's move to the start still is.
+constexpr long largestToldChange = 8L << 20;
+
+long send(const TextBox *box, unsigned int message, unsigned long wParam = 0, long lParam = 0)
+{
+    return const_cast<TextBox *>(box)->SendScintilla(message, wParam, lParam);
+}
+
+// Byte positions and character offsets, through the document's own index of where each line
+// starts in UTF-16 units, so that neither way costs more than one line's length.
+class Offsets {
+public:
+    explicit Offsets(const TextBox *box)
+        : box_(box)
+    {
+        if (!(send(box, Sci::SCI_GETLINECHARACTERINDEX) & Sci::SC_LINECHARACTERINDEX_UTF16))
+            send(box, Sci::SCI_ALLOCATELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF16);
+    }
+
+    int offsetOf(long position) const
+    {
+        const long line = send(box_, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
+        const long lineStart = send(box_, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+        return int(send(box_, Sci::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
+                        Sci::SC_LINECHARACTERINDEX_UTF16)
+                   + send(box_, Sci::SCI_COUNTCODEUNITS, static_cast<unsigned long>(lineStart), position));
+    }
+
+    long positionOf(int offset) const
+    {
+        const long length = send(box_, Sci::SCI_GETLENGTH);
+        if (offset <= 0)
+            return 0;
+        if (offset >= offsetOf(length))
+            return length;
+        const long line = send(box_, Sci::SCI_LINEFROMINDEXPOSITION, static_cast<unsigned long>(offset),
+                               Sci::SC_LINECHARACTERINDEX_UTF16);
+        const long lineStart = send(box_, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+        const long lineOffset = send(box_, Sci::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
+                                     Sci::SC_LINECHARACTERINDEX_UTF16);
+        return send(box_, Sci::SCI_POSITIONRELATIVECODEUNITS, static_cast<unsigned long>(lineStart), offset - lineOffset);
+    }
+
+private:
+    const TextBox *box_;
+};
+
+// The bytes as text, one replacement character for each byte that is not part of a whole
+// UTF-8 character, as the box's index counts them.
+QString textOf(std::string_view bytes)
+{
+    QString text;
+    text.reserve(qsizetype(bytes.size()));
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const int length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                         : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+        if (length > 1 && i + std::size_t(length) <= bytes.size()) {
+            const QString character = QString::fromUtf8(bytes.data() + i, length);
+            const bool whole = character.size() >= 1 && !character.contains(QChar::ReplacementCharacter);
+            if (whole) {
+                text += character;
+                i += std::size_t(length);
+                continue;
+            }
+        } else if (length == 1) {
+            text += QChar(char16_t(lead));
+            ++i;
+            continue;
+        }
+        text += QChar::ReplacementCharacter;
+        ++i;
+    }
+    return text;
+}
+
+QString textBetween(const TextBox *box, long from, long to)
+{
+    return textOf(box->bytesView().substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)));
+}
+
+class AccessibleTextBox : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit AccessibleTextBox(TextBox *box)
+        : QAccessibleWidget(box, QAccessible::EditableText)
+    {
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = !box()->isReadOnly();
+        state.readOnly = box()->isReadOnly();
+        state.multiLine = true;
+        state.selectableText = true;
+        return state;
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return textOf(box()->bytesView());
+        return QAccessibleWidget::text(kind);
+    }
+
+    // --- QAccessibleTextInterface, in characters ---
+
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        const long start = send(box(), Sci::SCI_GETSELECTIONSTART);
+        const long end = send(box(), Sci::SCI_GETSELECTIONEND);
+        if (selectionIndex != 0 || start == end)
+            return;
+        *startOffset = offsets().offsetOf(start);
+        *endOffset = offsets().offsetOf(end);
+    }
+
+    int selectionCount() const override
+    {
+        return send(box(), Sci::SCI_GETSELECTIONSTART) == send(box(), Sci::SCI_GETSELECTIONEND) ? 0 : 1;
+    }
+
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+
+    void removeSelection(int selectionIndex) override
+    {
+        if (selectionIndex == 0)
+            send(box(), Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(send(box(), Sci::SCI_GETCURRENTPOS)));
+    }
+
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override
+    {
+        if (selectionIndex != 0)
+            return;
+        const Offsets at = offsets();
+        send(box(), Sci::SCI_SETSEL, static_cast<unsigned long>(at.positionOf(startOffset)), at.positionOf(endOffset));
+    }
+
+    int cursorPosition() const override { return offsets().offsetOf(send(box(), Sci::SCI_GETCURRENTPOS)); }
+
+    void setCursorPosition(int position) override
+    {
+        send(box(), Sci::SCI_GOTOPOS, static_cast<unsigned long>(offsets().positionOf(position)));
+    }
+
+    QString text(int startOffset, int endOffset) const override
+    {
+        const Offsets at = offsets();
+        const long from = at.positionOf(startOffset);
+        const long to = at.positionOf(endOffset);
+        return from < to ? textBetween(box(), from, to) : QString();
+    }
+
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
+                             int *endOffset) const override
+    {
+        int start = 0, end = 0;
+        unitAt(offset, boundary, &start, &end);
+        if (start <= 0) {
+            *startOffset = *endOffset = 0;
+            return {};
+        }
+        return textAtOffset(start - 1, boundary, startOffset, endOffset);
+    }
+
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
+                            int *endOffset) const override
+    {
+        int start = 0, end = 0;
+        unitAt(offset, boundary, &start, &end);
+        if (end >= characterCount()) {
+            *startOffset = *endOffset = characterCount();
+            return {};
+        }
+        return textAtOffset(end, boundary, startOffset, endOffset);
+    }
+
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
+                         int *endOffset) const override
+    {
+        unitAt(offset, boundary, startOffset, endOffset);
+        return text(*startOffset, *endOffset);
+    }
+
+    int characterCount() const override { return offsets().offsetOf(send(box(), Sci::SCI_GETLENGTH)); }
+
+    // Where the character is drawn, on the screen; empty when it is scrolled out of sight.
+    QRect characterRect(int offset) const override
+    {
+        const Offsets at = offsets();
+        const long position = at.positionOf(offset);
+        const long next = send(box(), Sci::SCI_POSITIONAFTER, static_cast<unsigned long>(position));
+        const long line = send(box(), Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
+        const int x = int(send(box(), Sci::SCI_POINTXFROMPOSITION, 0, position));
+        const int y = int(send(box(), Sci::SCI_POINTYFROMPOSITION, 0, position));
+        const bool sameLine = send(box(), Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(next)) == line && next > position;
+        const int width = sameLine ? int(send(box(), Sci::SCI_POINTXFROMPOSITION, 0, next)) - x
+                                   : int(box()->SendScintilla(Sci::SCI_TEXTWIDTH, Sci::STYLE_DEFAULT, " "));
+        const int height = int(send(box(), Sci::SCI_TEXTHEIGHT, static_cast<unsigned long>(line)));
+        const QRect inView(x, y, std::max(width, 1), height);
+        if (!box()->viewport()->rect().intersects(inView))
+            return {};
+        return QRect(box()->viewport()->mapToGlobal(inView.topLeft()), inView.size());
+    }
+
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        const QPoint inView = box()->viewport()->mapFromGlobal(point);
+        const long position = send(box(), Sci::SCI_CHARPOSITIONFROMPOINTCLOSE, static_cast<unsigned long>(inView.x()), inView.y());
+        return position < 0 ? -1 : offsets().offsetOf(position);
+    }
+
+    void scrollToSubstring(int startIndex, int endIndex) override
+    {
+        const Offsets at = offsets();
+        send(box(), Sci::SCI_SCROLLRANGE, static_cast<unsigned long>(at.positionOf(endIndex)), at.positionOf(startIndex));
+    }
+
+    // Plain text: one run without attributes.
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        Q_UNUSED(offset);
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+private:
+    TextBox *box() const { return static_cast<TextBox *>(widget()); }
+    Offsets offsets() const { return Offsets(box()); }
+
+    void unitAt(int offset, QAccessible::TextBoundaryType boundary, int *startOffset, int *endOffset) const
+    {
+        const Offsets at = offsets();
+        const long length = send(box(), Sci::SCI_GETLENGTH);
+        const long position = at.positionOf(offset);
+        long start = position, end = position;
+        switch (boundary) {
+        case QAccessible::CharBoundary:
+            end = send(box(), Sci::SCI_POSITIONAFTER, static_cast<unsigned long>(position));
+            break;
+        case QAccessible::WordBoundary:
+            start = send(box(), Sci::SCI_WORDSTARTPOSITION, static_cast<unsigned long>(position), 1L);
+            end = send(box(), Sci::SCI_WORDENDPOSITION, static_cast<unsigned long>(position), 1L);
+            if (start == end)
+                end = send(box(), Sci::SCI_POSITIONAFTER, static_cast<unsigned long>(position));
+            break;
+        case QAccessible::SentenceBoundary:
+        case QAccessible::ParagraphBoundary:
+        case QAccessible::LineBoundary: {
+            const long line = send(box(), Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
+            start = send(box(), Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+            end = send(box(), Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1));
+            if (end < start)
+                end = length;
+            break;
+        }
+        case QAccessible::NoBoundary:
+            start = 0;
+            end = length;
+            break;
+        }
+        *startOffset = at.offsetOf(start);
+        *endOffset = at.offsetOf(std::min(end, length));
+    }
+};
+
+QAccessibleInterface *accessibleTextBoxFor(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(TextBox::staticMetaObject.className()))
+        return new AccessibleTextBox(static_cast<TextBox *>(object));
+    return nullptr;
+}
+
+// Tells assistive technology of each change as the box makes it, in characters: a removal
+// is measured before the bytes go, an insertion after they came.
+class ChangeAnnouncer : public QObject {
+public:
+    explicit ChangeAnnouncer(TextBox *box)
+        : QObject(box), box_(box)
+    {
+        connect(box, &QsciScintillaBase::SCN_MODIFIED, this,
+                [this](int position, int modification, const char *text, int length, int, int, int, int, int, int) {
+                    if (QAccessible::isActive())
+                        modified(position, modification, text, length);
+                });
+        connect(box, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+            if (QAccessible::isActive() && (updated & Sci::SC_UPDATE_SELECTION))
+                caretMoved();
+        });
+    }
+
+private:
+    void modified(long position, int modification, const char *text, long length)
+    {
+        if (modification & Sci::SC_MOD_BEFOREDELETE) {
+            removedAt_ = Offsets(box_).offsetOf(position);
+            removed_ = length <= largestToldChange ? textBetween(box_, position, position + length) : QString();
+            removedTold_ = length <= largestToldChange;
+        } else if ((modification & Sci::SC_MOD_DELETETEXT) && removedTold_) {
+            QAccessibleTextRemoveEvent event(box_, removedAt_, removed_);
+            QAccessible::updateAccessibility(&event);
+            removed_.clear();
+        } else if ((modification & Sci::SC_MOD_INSERTTEXT) && length <= largestToldChange) {
+            QAccessibleTextInsertEvent event(box_, Offsets(box_).offsetOf(position),
+                                             textOf(std::string_view(text, static_cast<std::size_t>(length))));
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+
+    void caretMoved()
+    {
+        const Offsets at(box_);
+        const long start = box_->SendScintilla(Sci::SCI_GETSELECTIONSTART);
+        const long end = box_->SendScintilla(Sci::SCI_GETSELECTIONEND);
+        if (start != end) {
+            QAccessibleTextSelectionEvent selected(box_, at.offsetOf(start), at.offsetOf(end));
+            selected.setCursorPosition(at.offsetOf(box_->SendScintilla(Sci::SCI_GETCURRENTPOS)));
+            QAccessible::updateAccessibility(&selected);
+            return;
+        }
+        QAccessibleTextCursorEvent moved(box_, at.offsetOf(box_->SendScintilla(Sci::SCI_GETCURRENTPOS)));
+        QAccessible::updateAccessibility(&moved);
+    }
+
+    TextBox *box_;
+    int removedAt_ = 0;
+    QString removed_;
+    bool removedTold_ = false;
+};
+
+} // namespace
+
+void makeAccessible(TextBox *box)
+{
+    static std::once_flag factoryInstalled;
+    std::call_once(factoryInstalled, [] { QAccessible::installFactory(accessibleTextBoxFor); });
+    new ChangeAnnouncer(box);
+}
+
+} // namespace tormel

@@ -1,0 +1,18 @@
+#include "platform/desktop/dropped_files.h"
+
+#include "core/files/file_url.h"
+
+#include <QByteArray>
+#include <QMimeData>
+#include <QSysInfo>
+
+namespace tormel {
+
+std::optional<std::string> firstDroppedFile(const QMimeData &drop)
+{
+    const QByteArray list = drop.data(QStringLiteral("text/uri-list"));
+    return firstLocalPathOfUriList(std::string_view(list.constData(), std::size_t(list.size())),
+                                   QSysInfo::machineHostName().toStdString());
+}
+
+} // namespace tormel

@@ -1,0 +1,66 @@
+#pragma once
+// The bar at the bottom of the window where the journal is searched: the word, the rules as
+// toggles, the way forward and back, and what the search found ("12 / 345", none, wrapped
+// round). It knows nothing of the text; the search listens to it and tells it what it found.
+#include "core/search/search_rules.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+namespace tormel {
+
+class FindBar : public QWidget {
+    Q_OBJECT
+public:
+    // The bar lies over the bottom of its parent, the width of it, while it is open: opening
+    // it moves nothing else in the window.
+    explicit FindBar(QWidget *parent);
+
+    // Shows the bar with the word selected in its field, the field focused.
+    void open(const QString &word);
+    QString word() const;
+    QLineEdit *field() const { return field_; }
+
+    SearchRules rules() const;
+    void setRules(const SearchRules &rules);
+    // A romaji reading needs a dictionary; without one the toggle is off and says why.
+    void setRomajiUnavailable(const QString &why);
+
+    enum class Wrap { None, ToTop, ToBottom };
+    // A match was selected: by going round the end of the journal, or not.
+    void showMoved(Wrap wrap);
+    // Which match of how many is selected: index from 1, 0 while the count goes on.
+    void showCount(qsizetype index, qsizetype count);
+    void showNotFound();
+    void clearStatus();
+
+signals:
+    void wordChanged();
+    void rulesChanged();
+    void nextWanted();
+    void previousWanted();
+    void closeWanted();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void placeAtTheBottom();
+    QToolButton *toggle(const QString &text, const QString &meaning);
+
+    QLineEdit *field_;
+    QToolButton *ignoreCase_;
+    QToolButton *ignoreWidth_;
+    QToolButton *kanaAlike_;
+    QToolButton *romaji_;
+    void showStatus();
+
+    QLabel *status_;
+    QString wrapNote_;
+    QString countText_;
+};
+
+} // namespace tormel

@@ -1,0 +1,95 @@
+#include "core/locations/user_data_folder.h"
+
+#include "core/messages/errors.h"
+#include "tests/core/file_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+
+namespace tormel {
+namespace {
+
+struct FolderCase {
+    const char *name;
+    const char *xdgDataHome;
+    const char *home;
+    std::optional<std::string> expected;
+};
+
+class UserDataFolder : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(UserDataFolder, FollowsTheUsersDataFolder)
+{
+    const FolderCase &c = GetParam();
+    EXPECT_EQ(userDataFolder(c.xdgDataHome, c.home), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UserDataFolder,
+    ::testing::Values(
+        FolderCase{"DataHome", "/srv/data", "/home/someone", "/srv/data/tormel"},
+        FolderCase{"NoDataHome", nullptr, "/home/someone", "/home/someone/.local/share/tormel"},
+        FolderCase{"EmptyDataHome", "", "/home/someone", "/home/someone/.local/share/tormel"},
+        FolderCase{"RelativeDataHomeIgnored", "data", "/home/someone", "/home/someone/.local/share/tormel"},
+        FolderCase{"DataHomeWithoutHome", "/srv/data", nullptr, "/srv/data/tormel"},
+        FolderCase{"NoHome", nullptr, nullptr, std::nullopt},
+        FolderCase{"RelativeHome", nullptr, "someone", std::nullopt}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+mode_t permissionBits(const std::string &path)
+{
+    struct stat status{};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+TEST(PrepareUserDataFolder, MakesAPrivateFolderWithAnEmptyJournalOnFirstUse)
+{
+    const test::ScratchFolder scratch;
+    const std::string folder = scratch.path("home/.local/share/tormel");
+
+    prepareUserDataFolder(folder, "tormel.tmt");
+
+    for (const char *made : {"home", "home/.local", "home/.local/share", "home/.local/share/tormel"})
+        EXPECT_EQ(permissionBits(scratch.path(made)), 0700u) << made;
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/tormel.tmt"));
+    EXPECT_EQ(test::fileBytes(folder + "/tormel.tmt"), "");
+    EXPECT_EQ(std::filesystem::directory_iterator(folder)->path().filename(), "tormel.tmt");
+}
+
+// A folder that is there is the user's: a later start adds nothing to it and changes
+// nothing in it, even when the journal is missing from it (that start reports it).
+TEST(PrepareUserDataFolder, LeavesAFolderThatIsThereAsItIs)
+{
+    const test::ScratchFolder scratch;
+    const std::string withJournal = scratch.path("with");
+    const std::string withoutJournal = scratch.path("without");
+    std::filesystem::create_directory(withJournal);
+    std::filesystem::create_directory(withoutJournal);
+    ::chmod(withJournal.c_str(), 0755);
+    test::putFileBytes(withJournal + "/tormel.tmt", "[2001/02/03]\r\nnote\r\n\r\n");
+    const auto before = scratch.snapshot();
+
+    prepareUserDataFolder(withJournal, "tormel.tmt");
+    prepareUserDataFolder(withoutJournal, "tormel.tmt");
+
+    EXPECT_EQ(scratch.snapshot(), before);
+}
+
+TEST(PrepareUserDataFolder, NamesTheFolderThatCannotBeMade)
+{
+    const test::ScratchFolder scratch;
+    test::putFileBytes(scratch.path("file"), "not a folder");
+
+    const std::string outcome = test::outcomeOf([&] { prepareUserDataFolder(scratch.path("file/tormel"), "tormel.tmt"); });
+
+    EXPECT_TRUE(outcome.starts_with("EFCreateError: ")) << outcome;
+    EXPECT_NE(outcome.find(scratch.path("file/tormel")), std::string::npos) << outcome;
+}
+
+} // namespace
+} // namespace tormel

@@ -1,0 +1,145 @@
+#include "tests/ui/ui_test.h"
+#include "tests/ui/box_text.h"
+
+#include "core/messages/errors.h"
+#include "platform/boxes/text_box.h"
+
+#include <QSignalSpy>
+
+#include <new>
+#include <stdexcept>
+
+using namespace tormel;
+using namespace tormel::uitest;
+
+class TextBoxTest : public QObject {
+    Q_OBJECT
+
+    static long foreground(TextBox &box)
+    {
+        return box.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, QsciScintillaBase::STYLE_DEFAULT);
+    }
+
+private slots:
+    void windowTextColourFollowsThePalette_data()
+    {
+        QTest::addColumn<bool>("windowText");
+        QTest::addColumn<long>("expected");
+        QTest::addRow("window-text colour follows") << true << 0x0000FFL; // red, as Scintilla's BGR
+        QTest::addRow("a fixed colour stays") << false << 0x00FF00L;      // green
+    }
+
+    void windowTextColourFollowsThePalette()
+    {
+        QFETCH(bool, windowText);
+        QFETCH(long, expected);
+        TextBox box;
+        box.setBoxFont({"FixedSys", -19, 0, windowText ? clWindowText : Color::Rgb(0x00FF00)});
+        QPalette red = box.palette();
+        red.setColor(QPalette::WindowText, Qt::red);
+        box.setPalette(red);
+        QCOMPARE(foreground(box), expected);
+    }
+
+    void textKeepsBytesThatAreNotUtf8()
+    {
+        TextBox box;
+        const std::string bytes("\x82\xa0\xff\r\nok\xe3\x81", 9);
+        box.replaceAllBytes(bytes);
+        QCOMPARE(textOf(box), bytes);
+    }
+
+    void textTakenPieceByPieceKeepsItsStart()
+    {
+        TextBox box;
+        box.replaceAllBytes("hello world");
+        {
+            TextBox::Replacement replacement(box, 6, 5);
+            replacement.append("ther");
+            replacement.append("e\r\n");
+            replacement.commit();
+        }
+        QCOMPARE(textOf(box), std::string("hello there\r\n"));
+        QCOMPARE(box.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 0L);
+        QVERIFY(!box.isUndoAvailable());
+    }
+
+    // A piece the box cannot take, room that cannot be had, or any other failure on the way
+    // gives the old text back as it was: its bytes, its selection, its undo record; the box
+    // listens and records again.
+    void failedReplacementLeavesTheBoxAsItWas_data()
+    {
+        QTest::addColumn<int>("failure");
+        QTest::addRow("a piece above the capacity") << 0;
+        QTest::addRow("no room for the text") << 1;
+        QTest::addRow("the reader fails part-way") << 2;
+    }
+
+    void failedReplacementLeavesTheBoxAsItWas()
+    {
+        QFETCH(int, failure);
+        TextBox box;
+        box.replaceAllBytes("hello world");
+        box.insertAt(QStringLiteral("!"), 0, 11);
+        box.setSelection(0, 1, 0, 4);
+        const long eventMask = box.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
+        box.setCapacity(failure == 1 ? qsizetype(1) << 60 : 20);
+        const qsizetype expected = failure == 1 ? qsizetype(1) << 60 : 30;
+        try {
+            TextBox::Replacement replacement(box, 6, expected);
+            replacement.append("there, ");
+            if (failure == 2)
+                throw std::runtime_error("read error");
+            replacement.append("and everyone else");
+            QFAIL("a text above the capacity was taken");
+        } catch (const EInvalidOperation &) {
+            QCOMPARE(failure, 0);
+        } catch (const std::bad_alloc &) {
+            QCOMPARE(failure, 1);
+        } catch (const std::runtime_error &) {
+            QCOMPARE(failure, 2);
+        }
+        QCOMPARE(textOf(box), std::string("hello world!"));
+        QCOMPARE(box.selectedText(), QStringLiteral("ell"));
+        QCOMPARE(box.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK), eventMask);
+        QCOMPARE(box.SendScintilla(QsciScintillaBase::SCI_GETUNDOCOLLECTION), 1L);
+        QVERIFY(box.isUndoAvailable());
+        box.undo();
+        QCOMPARE(textOf(box), std::string("hello world"));
+    }
+
+    // Scintilla reports memory that ran out inside a change as its status and may have stopped
+    // half-way: the box gets a new empty document, set up like the first, rather than keep a
+    // half-built one; it tells its listeners, listens and records again.
+    void boxThatRanOutOfMemoryPartWayStartsAfresh()
+    {
+        TextBox box;
+        box.replaceAllBytes("old journal\r\n");
+        const long eventMask = box.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
+        QSignalSpy changed(&box, &QsciScintilla::textChanged);
+        try {
+            TextBox::Replacement replacement(box, 0, 20);
+            replacement.append("new \x82\xa0");
+            box.SendScintilla(QsciScintillaBase::SCI_SETSTATUS, long(QsciScintillaBase::SC_STATUS_BADALLOC));
+            replacement.append("journal");
+            QFAIL("memory that ran out went unnoticed");
+        } catch (const std::bad_alloc &) {
+        }
+        QCOMPARE(textOf(box), std::string());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(box.SendScintilla(QsciScintillaBase::SCI_GETSTATUS), long(QsciScintillaBase::SC_STATUS_OK));
+        QCOMPARE(box.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK), eventMask);
+        QCOMPARE(box.SendScintilla(QsciScintillaBase::SCI_GETUNDOCOLLECTION), 1L);
+        QCOMPARE(box.SendScintilla(QsciScintillaBase::SCI_GETCODEPAGE), long(QsciScintillaBase::SC_CP_UTF8));
+        QCOMPARE(box.SendScintilla(QsciScintillaBase::SCI_GETEOLMODE), long(QsciScintillaBase::SC_EOL_CRLF));
+
+        box.replaceAllBytes("again \x82\xa0\xff");
+        QCOMPARE(textOf(box), std::string("again \x82\xa0\xff"));
+        box.insertAt(QStringLiteral("!"), 0, 0);
+        QVERIFY(box.isUndoAvailable());
+        QCOMPARE(changed.count(), 3);
+    }
+};
+
+TORMEL_UI_TEST(TextBoxTest)
+#include "text_box_test.moc"
