@@ -5,6 +5,7 @@
 
 #include "core/files/code_page.h"
 #include "core/time/local_date_time.h"
+#include "core/journal/journal_merge.h"
 #include "core/journal/memory_entry.h"
 #include "core/time/regional_settings.h"
 #include "core/files/text_file.h"
@@ -141,6 +142,68 @@ void BM_ReadWindowSettings(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ReadWindowSettings)->Unit(benchmark::kMicrosecond);
+
+// Two machines' journals merged against the version both had: what one pass over the bytes
+// costs (the references: comparing two copies of the journal once, copying it once), both sides with notes on
+// top, and the hard case where one side also mended an entry near the end.
+struct MergeSides {
+    std::string ancestor;
+    std::string ours;
+    std::string theirs;
+};
+
+MergeSides mergeSides(std::size_t size, bool mendNearTheEnd)
+{
+    MergeSides sides;
+    sides.ancestor = memoryText(size);
+    sides.ours = "[2026/12/16 9:40:00]\r\nours\r\n\r\n" + sides.ancestor;
+    sides.theirs = "[2026/12/16 9:35:00]\r\ntheirs\r\n\r\n" + sides.ancestor;
+    if (mendNearTheEnd) {
+        const std::size_t line = sides.ours.rfind("\r\n", sides.ours.size() - sides.ours.size() / 20);
+        sides.ours.insert(line, " (mended)");
+    }
+    return sides;
+}
+
+void BM_CompareOnce(benchmark::State &state)
+{
+    const std::string a = memoryText(static_cast<std::size_t>(state.range(0) * KiB));
+    const std::string b = a;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(a == b);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0) * KiB);
+}
+BENCHMARK(BM_CompareOnce)->Apply(sizes);
+
+// The least a merge that yields a new journal can cost: one copy into new memory.
+void BM_CopyOnce(benchmark::State &state)
+{
+    const std::string a = memoryText(static_cast<std::size_t>(state.range(0) * KiB));
+    for (auto _ : state) {
+        std::string copy = a;
+        benchmark::DoNotOptimize(copy.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0) * KiB);
+}
+BENCHMARK(BM_CopyOnce)->Apply(sizes);
+
+void BM_MergeBothAddedOnTop(benchmark::State &state)
+{
+    const MergeSides sides = mergeSides(static_cast<std::size_t>(state.range(0) * KiB), false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(mergeJournals(sides.ancestor, sides.ours, sides.theirs));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0) * KiB);
+}
+BENCHMARK(BM_MergeBothAddedOnTop)->Apply(sizes);
+
+void BM_MergeWithAnOldEntryMended(benchmark::State &state)
+{
+    const MergeSides sides = mergeSides(static_cast<std::size_t>(state.range(0) * KiB), true);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(mergeJournals(sides.ancestor, sides.ours, sides.theirs));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0) * KiB);
+}
+BENCHMARK(BM_MergeWithAnOldEntryMended)->Apply(sizes);
 
 // The close writes every key into an existing settings file.
 void BM_WriteWindowSettings(benchmark::State &state)
