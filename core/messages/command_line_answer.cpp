@@ -31,7 +31,7 @@ const char *const japaneseHelp =
     "オプション:\n"
     "  -h, --help     このヘルプを表示して終了します\n"
     "  -v, --version  バージョンを表示して終了します\n"
-    "  --add テキスト  テキストを日時付きの新しいメモとして記憶ファイルの先頭に加えて終了します\n"
+    "  --add テキスト テキストを日時付きの新しいメモとして記憶ファイルの先頭に加えて終了します\n"
     "                 (ウィンドウは開きません。起動中のトルメリがあれば、その記憶ボックスに\n"
     "                 すぐ表示されます)。「-」を指定すると標準入力から読み込みます\n"
     "  --             オプションの終わり (後に続くものはファイル名です)\n"
@@ -107,7 +107,7 @@ std::string addFailureText(AddFailure failure, std::string_view detail, bool jap
         return japanese ? "tormel: 起動中のトルメリがメモを記憶ボックスに入れましたが、記憶ファイルに保存できませんでした"
                           " (タイトルに [未保存] と表示されます)。\n"
                         : "tormel: the running copy took the note into its memory box but could not save the journal"
-                          " (its caption says [未保存])\n";
+                          " (its caption says so)\n";
     case AddFailure::CopyClosing:
         return japanese ? "tormel: 起動中のトルメリが終了処理中のため、メモを加えていません。\n"
                         : "tormel: the running copy is closing; the note was not added\n";
