@@ -57,7 +57,7 @@ for file in usr/bin/tormel usr/share/applications/tormel.desktop \
   [ -f "$e2e_tmp/unpacked/$file" ] || fail "the package has no /$file"
 done
 grep -qx 'License: GPL-3.0+' "$e2e_tmp/unpacked/usr/share/doc/tormel/copyright" || fail "the copyright file states no GPL-3.0+"
-zgrep -q -e --add "$e2e_tmp/unpacked/usr/share/man/ja/man1/tormel.1.gz" || fail "the Japanese man page does not list --add"
+zgrep -qF -e 'tormel \-\-add' "$e2e_tmp/unpacked/usr/share/man/ja/man1/tormel.1.gz" || fail "the Japanese man page does not list --add"
 for doc in Readme.txt err.txt; do
   cmp -s "$source_dir/res/docs/$doc" "$e2e_tmp/unpacked/usr/share/doc/tormel/$doc" || fail "/usr/share/doc/tormel/$doc not as in the sources"
 done
