@@ -9,14 +9,16 @@
 
 namespace tormel {
 
-// Takes the lock on folder (see lockJournalFolder). While another process holds it, reached
-// is tried with the folder's key: true means a running copy took the request and nothing more
-// is to be done. Otherwise the lock is tried again, until bound has passed. The lock returned
-// is held by this process unless heldElsewhere; reachedCopy tells that a copy took the request.
+// The lock, held by this process unless lock.heldElsewhere; reachedCopy: a running copy took
+// the request instead.
 struct PatientLock {
     JournalLock lock;
     bool reachedCopy = false;
 };
+
+// Takes the lock on folder (see lockJournalFolder). While another process holds it, reached
+// is tried with the folder's key: true means a running copy took the request and nothing more
+// is to be done. Otherwise the lock is tried again, until bound has passed.
 PatientLock lockJournalFolderPatiently(const std::string &folder, std::chrono::milliseconds bound,
                                        const std::function<bool(const std::string &folderKey)> &reached);
 
