@@ -1,12 +1,15 @@
 // The entry: Qt's and the program's own options, one copy per user (a later start hands its
 // file to the running copy), then the main window and the event loop.
+#include "core/journal/command_line_entry.h"
 #include "core/messages/command_line_answer.h"
 #include "forms/Unit1.h"
 #include "platform/process/command_line.h"
 #include "platform/desktop/error_report.h"
 #include "platform/locations/file_locations.h"
 #include "platform/process/instance_lock.h"
-#include "platform/process/journal_lock.h"
+#include "platform/journal/note_from_command_line.h"
+#include "platform/process/entry_requests.h"
+#include "platform/process/journal_lock_wait.h"
 #include "platform/locations/program_files.h"
 #include "platform/process/running_copy.h"
 #include "platform/window/window_front.h"
@@ -17,10 +20,14 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
 namespace {
+
+// How long a start waits for the journal's lock that a `tormel --add` holds.
+constexpr std::chrono::milliseconds journalWait{10000};
 
 // Qt's own dialogs and buttons speak the user's language.
 void loadQtTranslations(QApplication &app)
@@ -35,12 +42,17 @@ void loadQtTranslations(QApplication &app)
 
 int main(int argc, char *argv[])
 {
-    // Before Qt: --help and --version need no display. They are no start, so they leave the
-    // lock alone.
-    if (const auto answer = tormel::commandLineAnswer(argc, argv, TORMEL_VERSION, tormel::japaneseMessages())) {
-        std::fputs(answer->c_str(), stdout);
-        return 0;
+    // Before Qt: --help, --version, a wrong option and --add need no display. They are no
+    // start, so they leave the instance lock alone.
+    const bool japanese = tormel::japaneseMessages();
+    if (const auto answer = tormel::commandLineAnswer(argc, argv, TORMEL_VERSION, japanese))
+        return tormel::printAnswer(*answer, japanese);
+    if (const auto wrong = tormel::unknownOptionBeforeQt(argc, argv)) {
+        std::fputs(tormel::unknownOptionText(*wrong, japanese).c_str(), stderr);
+        return 1;
     }
+    if (const auto add = tormel::addRequest(argc, argv))
+        return tormel::addNoteFromCommandLine(*add, japanese);
     tormel::requestPlatform();
     // Takes Qt's own options (-style, -platform, ...) out of argv.
     QApplication app(argc, argv);
@@ -70,18 +82,22 @@ int main(int argc, char *argv[])
     tormel::guarded([] { tormel::prepareUserFiles(); });
     // A copy given another runtime folder still meets the one running on this journal: it is
     // a later start too, and hands its file over through the journal's folder.
-    const tormel::JournalLock journal =
-        tormel::lockJournalFolder(std::filesystem::path(tormel::journalPaths().memory).parent_path().string());
-    if (journal.heldElsewhere) {
-        tormel::handOverToJournalsCopy(journal.folderKey, file.value_or(std::string()));
+    // A `tormel --add` may hold the journal's lock for a moment: then the start waits for it.
+    const tormel::PatientLock journal = tormel::lockJournalFolderPatiently(
+        std::filesystem::path(tormel::journalPaths().memory).parent_path().string(), journalWait,
+        [&file](const std::string &folderKey) {
+            return tormel::handOverToJournalsCopy(folderKey, file.value_or(std::string()));
+        });
+    if (journal.lock.heldElsewhere)
         return 0;
-    }
-    laterStarts.listenForJournal(journal.folderKey);
+    laterStarts.listenForJournal(journal.lock.folderKey);
 
     TfrmMain mainWindow;
     if (mainWindow.hasClosed())
         return 0;
 
+    laterStarts.entries().setHandler(
+        [&mainWindow](std::string_view input) { return mainWindow.fileHandedEntry(input); });
     QObject::connect(&laterStarts, &tormel::RunningCopyListener::frontRequested, &mainWindow,
                      [&mainWindow] { tormel::bringToFront(mainWindow); });
     // A handed-over file is taken in as a dropped one: the input box is appended first.

@@ -5,7 +5,7 @@
 
 #include "core/journal/memory_entry.h"
 #include "core/journal/size_text.h"
-#include "core/time/timestamp.h"
+#include "core/messages/errors.h"
 #include "platform/window/access_keys.h"
 #include "platform/boxes/box_capacity_for_tests.h"
 #include "platform/journal/box_files.h"
@@ -37,6 +37,7 @@
 #include <QTimer>
 
 #include <exception>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -341,11 +342,25 @@ void TfrmMain::A3Click()
     const std::string_view input = Memo1->bytesView();
     if (input.empty())
         return;
-    const std::string entry = memoryEntry(input, formatTimestamp(clock_(), regional_));
+    const std::string entry = datedMemoryEntry(input, clock_(), regional_);
     // Inserting the entry costs what the entry costs, whatever the memory box holds; when
     // the box cannot take it, this throws before the input box is touched.
     Memo2->prependBytes(entry);
     Memo1->clearAll();
+}
+
+EntryOutcome TfrmMain::fileHandedEntry(std::string_view input)
+{
+    if (hasClosed())
+        return EntryOutcome::Closing;
+    try {
+        Memo2->prependBytes(datedMemoryEntry(input, clock_(), regional_));
+    } catch (const EInvalidOperation &) {
+        return EntryOutcome::TooLarge;
+    } catch (const std::bad_alloc &) {
+        return EntryOutcome::TooLarge;
+    }
+    return journal_->saveNow() ? EntryOutcome::Added : EntryOutcome::NotSaved;
 }
 
 void TfrmMain::C3Click()

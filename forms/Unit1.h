@@ -10,6 +10,7 @@
 #include "core/time/regional_settings.h"
 #include "core/settings/window_settings.h"
 #include "platform/process/close_requests.h"
+#include "platform/process/entry_requests.h"
 #include "platform/desktop/file_dialog.h"
 #include "platform/fonts/font_chooser.h"
 
@@ -71,6 +72,9 @@ public:
     void P2Click();
     void W1Click();
     void WMDropFiles(const std::string &firstFile);
+    // A note from `tormel --add`: on top of the memory box as Ctrl+N puts it, the input box
+    // and its selection left alone, and on disk before this returns Added.
+    tormel::EntryOutcome fileHandedEntry(std::string_view input);
 
     bool hasClosed() const { return closeRequests_.hasClosed(); }
 

@@ -146,7 +146,7 @@ void TfrmAbout::Label4MouseLeave()
 
 void TfrmAbout::Label4MouseDown()
 {
-    tormel::openWebPage(TORMEL_HOMEPAGE_URL);
+    tormel::openProgramDocument("Readme.txt");
 }
 
 void TfrmAbout::reject()

@@ -1,6 +1,6 @@
 #pragma once
 // The about box: the icon, name, version, a notice, a warning about the memory file's size
-// and a link to the maker's web page. Created when first asked for; each showing is modal,
+// and a link to the program's own help, Readme.txt. Created when first asked for; each showing is modal,
 // and closing only hides it.
 #include <QDialog>
 

@@ -54,6 +54,7 @@ test_packages=(
   imagemagick
   fonts-dejavu-core
   util-linux
+  strace
   procps
   python3
   locales

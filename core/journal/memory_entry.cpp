@@ -1,5 +1,7 @@
 #include "core/journal/memory_entry.h"
 
+#include "core/time/timestamp.h"
+
 namespace tormel {
 
 std::string memoryEntry(std::string_view input, std::string_view timestamp)
@@ -12,6 +14,11 @@ std::string memoryEntry(std::string_view input, std::string_view timestamp)
     entry += input;
     entry += "\r\n\r\n";
     return entry;
+}
+
+std::string datedMemoryEntry(std::string_view input, const LocalDateTime &when, const RegionalSettings &regional)
+{
+    return memoryEntry(input, formatTimestamp(when, regional));
 }
 
 } // namespace tormel

@@ -22,4 +22,12 @@ std::optional<std::string> commandLineAnswer(int argc, const char *const *argv, 
 // The report of an option the program does not know, with a pointer to --help.
 std::string unknownOptionText(std::string_view option, bool japanese);
 
+// Why `tormel --add` filed nothing, or what became of the note; detail is the reason a save
+// gave (NotSaved), unused otherwise. One line, ending in a line break.
+enum class AddFailure { NothingToAdd, TooLarge, JournalTooLarge, NotSaved, CopyNotSaved, CopyClosing, NoAnswer };
+std::string addFailureText(AddFailure failure, std::string_view detail, bool japanese);
+
+// The report of --help's or --version's answer that did not reach standard output.
+std::string writeFailureText(std::string_view reason, bool japanese);
+
 } // namespace tormel

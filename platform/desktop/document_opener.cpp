@@ -1,6 +1,7 @@
 #include "platform/desktop/document_opener.h"
 
 #include "platform/locations/file_locations.h"
+#include "platform/locations/program_files.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -41,9 +42,13 @@ void openDocument(const std::string &name)
         launch(QUrl::fromLocalFile(file.absoluteFilePath()));
 }
 
-void openWebPage(const std::string &address)
+void openProgramDocument(const std::string &name)
 {
-    launch(QUrl(QString::fromStdString(address)));
+    const std::string folder = documentFolder();
+    const QString where = folder.empty() ? QFileInfo(QString::fromStdString(programFilePath())).absolutePath()
+                                         : QString::fromStdString(folder);
+    const QFileInfo file(QDir(where), QString::fromStdString(name));
+    launch(QUrl::fromLocalFile(file.isFile() ? file.absoluteFilePath() : where));
 }
 
 } // namespace tormel

@@ -100,9 +100,9 @@ void JournalKeeper::forgetChanges()
     autosave_->forgetChanges();
 }
 
-void JournalKeeper::saveNow()
+bool JournalKeeper::saveNow()
 {
-    autosave_->saveNow();
+    return autosave_->saveNow();
 }
 
 void JournalKeeper::showSavedState()

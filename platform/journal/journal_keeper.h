@@ -46,8 +46,9 @@ public:
     // Files a running save kept aside and has not named yet; named by whoever takes them.
     std::vector<KeptAside> takeUnannounced();
     void forgetChanges();
-    // Writes whatever changed, now, on this thread; a failure shows in the caption.
-    void saveNow();
+    // Writes whatever changed, now, on this thread; a failure shows in the caption. True when
+    // it all reached the disk.
+    bool saveNow();
     // "[未保存]" in the caption while the saves fail, the plain title otherwise.
     void showSavedState();
 

@@ -1,5 +1,6 @@
 #include "platform/process/running_copy.h"
 
+#include "platform/process/entry_requests.h"
 #include "platform/process/instance_lock.h"
 
 #include <QApplication>
@@ -56,17 +57,22 @@ bool peerIsThisUser(qintptr descriptor)
     return getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == geteuid();
 }
 
-void handOverTo(const CopyAddress &address, const std::string &file)
+bool connectTo(QLocalSocket &socket, const CopyAddress &address, int milliseconds)
 {
     if (address.name.isEmpty())
-        return;
-    const QDeadlineTimer deadline(handOverMilliseconds);
-    QLocalSocket socket;
+        return false;
     if (address.abstract)
         socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
     socket.connectToServer(address.name);
-    if (!socket.waitForConnected(int(deadline.remainingTime())) || !peerIsThisUser(socket.socketDescriptor()))
-        return;
+    return socket.waitForConnected(milliseconds) && peerIsThisUser(socket.socketDescriptor());
+}
+
+bool handOverTo(const CopyAddress &address, const std::string &file)
+{
+    const QDeadlineTimer deadline(handOverMilliseconds);
+    QLocalSocket socket;
+    if (!connectTo(socket, address, int(deadline.remainingTime())))
+        return false;
     // Joined to this start's current folder as it is: folding ".." by spelling could name
     // another file where a link is on the way.
     std::error_code error;
@@ -76,6 +82,7 @@ void handOverTo(const CopyAddress &address, const std::string &file)
     while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(int(deadline.remainingTime()))) {
     }
     socket.disconnectFromServer();
+    return true;
 }
 
 } // namespace
@@ -85,13 +92,18 @@ void handOverToRunningCopy(const std::string &file)
     handOverTo(perUserAddress(), file);
 }
 
-void handOverToJournalsCopy(const std::string &folderKey, const std::string &file)
+bool handOverToJournalsCopy(const std::string &folderKey, const std::string &file)
 {
-    handOverTo(journalAddress(folderKey), file);
+    return handOverTo(journalAddress(folderKey), file);
+}
+
+bool connectToJournalsCopy(QLocalSocket &socket, const std::string &folderKey, int milliseconds)
+{
+    return connectTo(socket, journalAddress(folderKey), milliseconds);
 }
 
 RunningCopyListener::RunningCopyListener(QObject *parent)
-    : QObject(parent), retry_(new QTimer(this))
+    : QObject(parent), retry_(new QTimer(this)), entries_(new EntryRequests(this))
 {
     retry_->setSingleShot(true);
     retry_->setInterval(retryMilliseconds);
@@ -130,7 +142,10 @@ void RunningCopyListener::accept(QLocalServer *server)
             socket->abort();
             continue;
         }
-        QTimer::singleShot(requestMilliseconds, socket, [socket] { socket->abort(); });
+        QTimer::singleShot(requestMilliseconds, socket, [socket] {
+            if (!isEntryRequest(*socket))
+                socket->abort();
+        });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
         read(socket);
     }
@@ -138,6 +153,11 @@ void RunningCopyListener::accept(QLocalServer *server)
 
 void RunningCopyListener::read(QLocalSocket *socket)
 {
+    if (isEntryRequest(*socket)) {
+        disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+        entries_->take(socket);
+        return;
+    }
     const QByteArray received = socket->peek(requestLimit + 1);
     const qsizetype end = received.indexOf('\0');
     if (end < 0) {

@@ -16,14 +16,18 @@ class QTimer;
 namespace tormel {
 
 struct CopyAddress;
+class EntryRequests;
 
 // In a later start, after it found the lock taken: asks the running copy to come to the
 // front and, when file is not empty, to load it (a relative name is made absolute here, for
 // the running copy's current folder is another). Never reports anything.
 void handOverToRunningCopy(const std::string &file);
 // The same, in a start that found the journal's lock taken (see journal_lock.h): the copy is
-// reached through the name of the journal's folder.
-void handOverToJournalsCopy(const std::string &folderKey, const std::string &file);
+// reached through the name of the journal's folder. False when no copy answered there.
+bool handOverToJournalsCopy(const std::string &folderKey, const std::string &file);
+// Connects socket to the copy on the journal's folder, a process of this user; false when none
+// answers within the time given.
+bool connectToJournalsCopy(QLocalSocket &socket, const std::string &folderKey, int milliseconds);
 
 // In the running copy: answers later starts.
 class RunningCopyListener : public QObject {
@@ -36,6 +40,8 @@ public:
     // Also answers later starts on the journal's folder (see journal_lock.h); nothing when the
     // key is empty.
     void listenForJournal(const std::string &folderKey);
+    // Notes handed over by `tormel --add` (see entry_requests.h).
+    EntryRequests &entries() { return *entries_; }
 
 signals:
     // A later start asked the copy to come to the front.
@@ -52,6 +58,7 @@ private:
 
     QTimer *retry_ = nullptr;
     std::deque<std::string> files_;
+    EntryRequests *entries_ = nullptr;
 };
 
 } // namespace tormel

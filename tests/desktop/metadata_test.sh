@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The AppStream metadata and the desktop entry, as the build makes them, pass the desktop's
-# own checkers without a remark, and no template placeholder is left in either, nor an
-# address in a domain reserved for examples.
+# own checkers without a remark, state the project's licence, and no template placeholder is left
+# in either, nor an address in a domain reserved for examples.
 # Usage: metadata_test.sh METAINFO DESKTOP_ENTRY
 set -euo pipefail
 metainfo="$1" entry="$2"
@@ -14,6 +14,8 @@ for file in "$metainfo" "$entry"; do
 done
 
 if grep -nE 'https?://([^/<"]*\.)?example\.(org|com|net)' "$metainfo"; then fail "$metainfo names a placeholder address"; fi
+
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" || fail "$metainfo states no project licence"
 
 # The network is not asked: the build machines have none.
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $metainfo"

@@ -73,7 +73,7 @@ wait_message_box "$pid"
 about=$WINDOW
 [ "$(window_title "$about")" = トルメリについて ] || fail "\"$(window_title "$about")\" open, not the about box"
 link="$("${PROBE[@]}" link "$pid")"
-expect_json "$link" 'v is not None and v["role"] == "link" and v["name"] == "ZELKのホームページへGO!" and v["focusable"]' "the link"
+expect_json "$link" 'v is not None and v["role"] == "link" and v["name"] == "トルメリの説明書を開く" and v["focusable"]' "the link"
 press "$about" Return
 wait_window_gone "$about"
 

@@ -52,9 +52,12 @@ log "the package's files"
 dpkg-deb -x "$deb" "$e2e_tmp/unpacked"
 for file in usr/bin/tormel usr/share/applications/tormel.desktop \
   usr/share/icons/hicolor/{16x16,32x32,48x48}/apps/tormel.png usr/share/icons/hicolor/scalable/apps/tormel.svg \
-  usr/share/metainfo/org.example.zelk.tormel.metainfo.xml usr/share/doc/tormel/copyright; do
+  usr/share/metainfo/org.example.zelk.tormel.metainfo.xml usr/share/doc/tormel/copyright \
+  usr/share/man/man1/tormel.1.gz usr/share/man/ja/man1/tormel.1.gz; do
   [ -f "$e2e_tmp/unpacked/$file" ] || fail "the package has no /$file"
 done
+grep -qx 'License: GPL-3.0+' "$e2e_tmp/unpacked/usr/share/doc/tormel/copyright" || fail "the copyright file states no GPL-3.0+"
+zgrep -qF -e 'tormel \-\-add' "$e2e_tmp/unpacked/usr/share/man/ja/man1/tormel.1.gz" || fail "the Japanese man page does not list --add"
 for doc in Readme.txt err.txt; do
   cmp -s "$source_dir/res/docs/$doc" "$e2e_tmp/unpacked/usr/share/doc/tormel/$doc" || fail "/usr/share/doc/tormel/$doc not as in the sources"
 done

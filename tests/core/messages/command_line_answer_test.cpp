@@ -84,7 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentsCase{"AfterAFileAndQtOptions", {"-style", "Fusion", "a.txt", "--help"}, Answer::Help},
                       ArgumentsCase{"FirstOfTwoWins", {"--version", "--help"}, Answer::Version},
                       ArgumentsCase{"FileNamedLikeAnOption", {"--", "--help"}, Answer::None},
-                      ArgumentsCase{"LongerOption", {"--helpful"}, Answer::None}),
+                      ArgumentsCase{"LongerOption", {"--helpful"}, Answer::None},
+                      ArgumentsCase{"TextOfAdd", {"--add", "--help"}, Answer::None},
+                      ArgumentsCase{"AfterAdd", {"--add", "note", "-v"}, Answer::Version}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // One language each: the English texts hold no byte outside ASCII, the Japanese ones none of
@@ -92,12 +94,25 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLineTexts, SpeakOneLanguage)
 {
     const char *argv[] = {"tormel", "--help"};
-    const std::string english = *commandLineAnswer(2, argv, "1.00", false) + unknownOptionText("--x", false);
-    const std::string japanese = *commandLineAnswer(2, argv, "1.00", true) + unknownOptionText("--x", true);
+    std::string english = *commandLineAnswer(2, argv, "1.00", false) + unknownOptionText("--x", false)
+                          + writeFailureText("", false);
+    std::string japanese = *commandLineAnswer(2, argv, "1.00", true) + unknownOptionText("--x", true)
+                           + writeFailureText("", true);
+    for (const AddFailure failure : {AddFailure::NothingToAdd, AddFailure::TooLarge, AddFailure::JournalTooLarge,
+                                     AddFailure::NotSaved, AddFailure::CopyNotSaved, AddFailure::CopyClosing,
+                                     AddFailure::NoAnswer}) {
+        const std::string englishLine = addFailureText(failure, "", false);
+        const std::string japaneseLine = addFailureText(failure, "", true);
+        // One line each, for a script's log.
+        EXPECT_EQ(englishLine.find('\n'), englishLine.size() - 1) << englishLine;
+        EXPECT_EQ(japaneseLine.find('\n'), japaneseLine.size() - 1) << japaneseLine;
+        english += englishLine;
+        japanese += japaneseLine;
+    }
 
     for (const unsigned char byte : english)
         EXPECT_LT(byte, 0x80u);
-    for (const char *word : {"Usage", "Options", "show", "Try", "unknown"})
+    for (const char *word : {"Usage", "Options", "show", "Try", "unknown", "note", "journal", "cannot"})
         EXPECT_EQ(japanese.find(word), std::string::npos) << word;
     EXPECT_NE(unknownOptionText("--no-such-option", false).find("--no-such-option"), std::string::npos);
     EXPECT_NE(unknownOptionText("--no-such-option", true).find("--no-such-option"), std::string::npos);

@@ -1,13 +1,16 @@
 #include "forms/Unit2.h"
 #include "platform/desktop/document_opener.h"
+#include "platform/locations/program_files.h"
 #include "tests/ui/ui_test.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
@@ -32,6 +35,7 @@ class AboutBoxTest : public QObject {
     std::unique_ptr<QWidget> mainWindow;
     std::unique_ptr<TfrmAbout> about;
     std::vector<std::string> opened;
+    QTemporaryDir programFolder;
 
     QLabel *link() const { return about->findChild<QLabel *>(QStringLiteral("Label4")); }
     QPushButton *okButton() const { return about->findChild<QPushButton *>(QStringLiteral("Button1")); }
@@ -69,6 +73,10 @@ private slots:
     void init()
     {
         opened.clear();
+        // The program "lives" in a folder of its own, with its help beside it.
+        tormel::setProgramFilePath(programFolder.filePath(QStringLiteral("tormel")).toStdString());
+        QFile help(programFolder.filePath(QStringLiteral("Readme.txt")));
+        QVERIFY(help.open(QIODevice::WriteOnly));
         tormel::setDocumentOpenerSeam([this](const std::string &target) { opened.push_back(target); });
         mainWindow = std::make_unique<QWidget>();
         about = std::make_unique<TfrmAbout>();
@@ -79,6 +87,7 @@ private slots:
         about.reset();
         mainWindow.reset();
         tormel::setDocumentOpenerSeam({});
+        tormel::setProgramFilePath({});
     }
 
     void isTheGlobalBoxWhileItExists()
@@ -251,7 +260,7 @@ private slots:
             QTest::mouseClick(about->windowHandle(), button, {}, linkCentreInWindow());
         QCOMPARE(int(opened.size()), opens);
         for (const std::string &target : opened)
-            QCOMPARE(QUrl(QString::fromStdString(target)).scheme().left(4), QStringLiteral("http"));
+            QCOMPARE(QUrl(QString::fromStdString(target)), QUrl::fromLocalFile(programFolder.filePath(QStringLiteral("Readme.txt"))));
         QVERIFY(about->isVisible());
     }
 

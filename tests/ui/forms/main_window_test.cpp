@@ -1,6 +1,8 @@
 #include "tests/ui/ui_test.h"
 #include "tests/ui/window_fixture.h"
 
+#include "core/journal/command_line_entry.h"
+#include "core/journal/memory_entry.h"
 #include "platform/window/splitter_bar.h"
 
 #include <QIcon>
@@ -227,6 +229,50 @@ private slots:
         fixture->item("A3").trigger();
         QCOMPARE(bytes(textOf(fixture->memory())), QByteArray("kept!"));
         QVERIFY(fixture->memory().isUndoAvailable());
+    }
+
+    // A note from `tormel --add` is the entry Ctrl+N makes of the same text at the same moment;
+    // the input box, its selection and its undo record stay as they were, and the note is in
+    // the memory file before the copy answers.
+    void handedEntryIsCtrlNsEntryAndLeavesTheInputBoxAlone_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addRow("one line") << QByteArray("call back");
+        QTest::addRow("line feeds, a lone CR, invalid UTF-8") << QByteArray("a\nb\rc\r\n\xff\x82");
+    }
+
+    void handedEntryIsCtrlNsEntryAndLeavesTheInputBoxAlone()
+    {
+        QFETCH(QByteArray, text);
+        const std::string input = entryInput(text.toStdString());
+        fixture->open();
+        fixture->input().replaceAllBytes(input);
+        fixture->item("A3").trigger();
+        const std::string ctrlN = textOf(fixture->memory());
+        QCOMPARE(bytes(ctrlN), bytes(datedMemoryEntry(input, LocalDateTime{2004, 5, 17, 9, 3, 7}, RegionalSettings{})));
+
+        fixture->input().replaceAllBytes("typed, half selected");
+        fixture->input().insertAt(QStringLiteral("!"), 0, 20);
+        fixture->input().setSelection(0, 7, 0, 11);
+        QCOMPARE(fixture->window->fileHandedEntry(input), EntryOutcome::Added);
+
+        QCOMPARE(bytes(textOf(fixture->memory())), bytes(ctrlN + ctrlN));
+        QCOMPARE(bytes(fixture->readFile("tormel.tmt")), bytes(ctrlN + ctrlN));
+        QCOMPARE(bytes(textOf(fixture->input())), QByteArray("typed, half selected!"));
+        int lineFrom, indexFrom, lineTo, indexTo;
+        fixture->input().getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+        QCOMPARE(QList<int>({lineFrom, indexFrom, lineTo, indexTo}), QList<int>({0, 7, 0, 11}));
+        QVERIFY(fixture->input().isUndoAvailable());
+    }
+
+    void handedEntryThatDoesNotFitChangesNothing()
+    {
+        fixture->open();
+        fixture->memory().setCapacity(30);
+        fixture->memory().replaceAllBytes("old");
+        QCOMPARE(fixture->window->fileHandedEntry("a note that will not fit"), EntryOutcome::TooLarge);
+        QCOMPARE(bytes(textOf(fixture->memory())), QByteArray("old"));
+        QVERIFY(fixture->messages.empty());
     }
 
     void appendThatDoesNotFitKeepsTheInput()
