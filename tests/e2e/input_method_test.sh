@@ -9,6 +9,7 @@
 source "$(dirname "$0")/lib.sh"
 
 : "${XDND_DROP:?XDND_DROP must name the built xdnd_drop helper}"
+require_tools dbus-daemon dbus-send ibus-daemon ibus fcitx5
 
 # How long the input method gets to answer the keys just typed before the next command.
 # Keys travel X -> program -> input method -> engine and back; a command pressed before the
@@ -104,7 +105,6 @@ address_file_written() { [ -n "$(find "$im_dir/home/.config/ibus/bus" -type f 2>
 # hiragana, as anthy is turned on with a key in the first window. Usage: start_ibus ENGINE
 start_ibus() {
   local engine="$1"
-  command -v ibus-daemon >/dev/null || fail "ibus-daemon is not installed (scripts/setup.sh installs ibus)"
   mkdir -p "$im_dir/home/.config/mozc"
   printf '%s\n' 'engines {' '  name : "mozc-jp"' '  longname : "Mozc"' '  layout : "default"' \
     '  layout_variant : ""' '  layout_option : ""' '  rank : 80' '}' 'active_on_launch: True' \
@@ -130,7 +130,6 @@ fcitx5_on_bus() {
 # fcitx5 with Mozc as the only input method, on for every new input context, and only the
 # addons a Qt program talks to (its D-Bus frontend) and its own candidate window.
 start_fcitx5() {
-  command -v fcitx5 >/dev/null || fail "fcitx5 is not installed (scripts/setup.sh installs fcitx5)"
   mkdir -p "$im_dir/home/.config/fcitx5"
   printf '%s\n' '[Groups/0]' 'Name=Default' 'Default Layout=us' 'DefaultIM=mozc' '' \
     '[Groups/0/Items/0]' 'Name=keyboard-us' 'Layout=' '' '[Groups/0/Items/1]' 'Name=mozc' 'Layout=' '' \
