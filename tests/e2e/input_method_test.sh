@@ -6,10 +6,11 @@
 # the close writes: the composed text is kept exactly once, and nothing of it comes back on
 # the next key. Mozc refuses to run as root, so a root run starts the input methods and the
 # program as the unprivileged user. Needs XDND_DROP, the built drop helper.
+# Usage: input_method_test.sh [NAME], NAME one input method of the list below, or all of them.
 source "$(dirname "$0")/lib.sh"
 
 : "${XDND_DROP:?XDND_DROP must name the built xdnd_drop helper}"
-require_tools dbus-daemon dbus-send ibus-daemon ibus fcitx5
+require_tools dbus-daemon dbus-send
 
 # How long the input method gets to answer the keys just typed before the next command.
 # Keys travel X -> program -> input method -> engine and back; a command pressed before the
@@ -105,6 +106,7 @@ address_file_written() { [ -n "$(find "$im_dir/home/.config/ibus/bus" -type f 2>
 # hiragana, as anthy is turned on with a key in the first window. Usage: start_ibus ENGINE
 start_ibus() {
   local engine="$1"
+  require_tools ibus-daemon ibus
   mkdir -p "$im_dir/home/.config/mozc"
   printf '%s\n' 'engines {' '  name : "mozc-jp"' '  longname : "Mozc"' '  layout : "default"' \
     '  layout_variant : ""' '  layout_option : ""' '  rank : 80' '}' 'active_on_launch: True' \
@@ -130,6 +132,7 @@ fcitx5_on_bus() {
 # fcitx5 with Mozc as the only input method, on for every new input context, and only the
 # addons a Qt program talks to (its D-Bus frontend) and its own candidate window.
 start_fcitx5() {
+  require_tools fcitx5
   mkdir -p "$im_dir/home/.config/fcitx5"
   printf '%s\n' '[Groups/0]' 'Name=Default' 'Default Layout=us' 'DefaultIM=mozc' '' \
     '[Groups/0/Items/0]' 'Name=keyboard-us' 'Layout=' '' '[Groups/0/Items/1]' 'Name=mozc' 'Layout=' '' \
@@ -253,8 +256,11 @@ cases=(
   "a second start while composing|old\r\n||t:nihongo second t:ka k:ctrl+q|[@]\r\nかhanded\r\n\r\n[@]\r\nにほんご\r\n\r\nold\r\n"
 )
 
+only="${1:-}"
+[ -z "$only" ] || [[ " ${input_methods[*]%%|*} " == *" $only "* ]] || fail "no input method named $only"
 for method in "${input_methods[@]}"; do
   IFS='|' read -r im_name im_module im_plugin start turn_on <<<"$method"
+  [ -z "$only" ] || [ "$im_name" = "$only" ] || continue
   log "starting $im_name"
   new_session "${im_name/+/-}"
   $start
