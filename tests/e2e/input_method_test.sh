@@ -132,7 +132,7 @@ fcitx5_on_bus() {
 # fcitx5 with Mozc as the only input method, on for every new input context, and only the
 # addons a Qt program talks to (its D-Bus frontend) and its own candidate window.
 start_fcitx5() {
-  require_tools fcitx5
+  require_tools fcitx5 fcitx5-remote
   mkdir -p "$im_dir/home/.config/fcitx5"
   printf '%s\n' '[Groups/0]' 'Name=Default' 'Default Layout=us' 'DefaultIM=mozc' '' \
     '[Groups/0/Items/0]' 'Name=keyboard-us' 'Layout=' '' '[Groups/0/Items/1]' 'Name=mozc' 'Layout=' '' \
@@ -158,7 +158,15 @@ start_with_input_method() {
   MAIN=$WINDOW
   grep -q "$im_plugin" "/proc/$TORMEL_PID/maps" || fail "the program did not load Qt's $im_module plugin"
   focus_window "$MAIN"
+  # fcitx5's plugin asks for its input context only once the window is there: keys typed
+  # before fcitx5 has it, focused and on, reach the box uncomposed.
+  if [ "$im_module" = fcitx ]; then
+    E2E_FAIL_LOG="$im_dir/fcitx5.log" wait_until "fcitx5 to compose in the window" fcitx5_composing
+  fi
 }
+
+# The focused input context is on: fcitx5-remote prints 2 (1 when off, 0 when there is none).
+fcitx5_composing() { [ "$(im_env fcitx5-remote 2>/dev/null)" = 2 ]; }
 
 # Runs the steps of a table row in the main window, one word each:
 #   t:ROMAJI  types romaji for the input method to compose
