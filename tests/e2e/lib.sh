@@ -168,6 +168,7 @@ take_own_user_id() {
     ! getent passwd "$uid" >/dev/null || continue
     exec {e2e_user_lock}>>"/tmp/tormel-e2e-user-$uid.lock"
     if flock -n "$e2e_user_lock" && [ -z "$(ps -u "$uid" -o pid= 2>/dev/null)" ]; then
+      # shellcheck disable=SC2034 # for the test scripts
       OWN_UID=$uid
       log "running as user id $uid"
       return
