@@ -628,7 +628,9 @@ def main():
 
     for tool in ("Xvfb", "openbox", "xdotool", "xprop", "xdpyinfo"):
         if not shutil.which(tool):
-            sys.exit(f"{tool} is missing: run scripts/setup.sh --tests")
+            # 77: what ctest counts as a test that could not run here.
+            print(f"SKIPPED: {tool} is missing: run scripts/setup.sh --tests", file=sys.stderr)
+            sys.exit(77)
     if args.tormel:
         if not args.references:
             sys.exit("--tormel needs --references")

@@ -15,4 +15,11 @@ cmake --build build-asan -j"$jobs"
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
-cd build && ctest --output-on-failure
+# The end-to-end scripts run side by side too: each has its own X server, HOME and folders.
+cd build
+status=0
+ctest --output-on-failure -j"$jobs" || status=$?
+# ctest lists the tests that did not run without their reasons; each printed its own.
+awk '/^[0-9]+\/[0-9]+ Test: / { name = $3 } sub(/^SKIPPED: /, "") { print "Not run: " name ": " $0 }' \
+  Testing/Temporary/LastTest.log
+exit "$status"

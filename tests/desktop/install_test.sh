@@ -4,13 +4,16 @@
 # the user's data folder, the entry naming the installed program however its folder is spelled
 # and claiming no file type. Everything goes into temporary folders (staged under DESTDIR, or
 # a temporary home), so the real home is never touched.
-# Usage: install_test.sh CMAKE BUILD_DIR RES_SOURCE_DIR
+# Usage: install_test.sh CMAKE BUILD_DIR RES_SOURCE_DIR (exit status 77: skipped, with the reason printed)
 set -euo pipefail
 cmake="$1" build="$2" res="$3"
 
+fail() { echo "FAIL: $*" >&2; exit 1; }
+for tool in identify desktop-file-validate update-desktop-database xdg-mime gio; do
+  command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed (scripts/setup.sh --tests installs it)"; exit 77; }
+done
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # A data folder fixed when configuring wins over the environment.
 configured="$(sed -n 's/^TORMEL_USER_DATA_DIR:[A-Z]*=//p' "$build/CMakeCache.txt")"

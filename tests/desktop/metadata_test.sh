@@ -2,11 +2,14 @@
 # The AppStream metadata and the desktop entry, as the build makes them, pass the desktop's
 # own checkers without a remark, state the project's licence, and no template placeholder is left
 # in either, nor an address in a domain reserved for examples.
-# Usage: metadata_test.sh METAINFO DESKTOP_ENTRY
+# Usage: metadata_test.sh METAINFO DESKTOP_ENTRY (exit status 77: skipped, with the reason printed)
 set -euo pipefail
 metainfo="$1" entry="$2"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+for tool in appstreamcli desktop-file-validate; do
+  command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed (scripts/setup.sh --tests installs it)"; exit 77; }
+done
 
 for file in "$metainfo" "$entry"; do
   [ -s "$file" ] || fail "$file is missing or empty"

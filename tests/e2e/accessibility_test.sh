@@ -9,7 +9,8 @@ source "$(dirname "$0")/lib.sh"
 readonly PROBE=(/usr/bin/python3 "$(dirname "$0")/tools/a11y_probe.py")
 readonly BUS_LAUNCHER=/usr/libexec/at-spi-bus-launcher
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null && [ -x "$BUS_LAUNCHER" ] ||
-  fail "at-spi2-core and python3-pyatspi are missing (scripts/setup.sh --tests installs them)"
+  skip "at-spi2-core and python3-pyatspi are missing (scripts/setup.sh --tests installs them)"
+require_tools dbus-daemon
 
 # Checks a JSON value with a Python expression over it (named v); prints the value on failure.
 expect_json() {
@@ -24,7 +25,8 @@ e2e_pids+=($!)
 wait_until "the session bus" grep -q . "$e2e_tmp/bus"
 DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$e2e_tmp/bus")"
 export DBUS_SESSION_BUS_ADDRESS
-"$BUS_LAUNCHER" --launch-immediately >"$e2e_tmp/at-spi.log" 2>&1 &
+# Its bus's socket goes into the runtime folder: this run's own, not the tester's.
+XDG_RUNTIME_DIR="$(runtime_dir_of "$(id -u)")" "$BUS_LAUNCHER" --launch-immediately >"$e2e_tmp/at-spi.log" 2>&1 &
 e2e_pids+=($!)
 export QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 unset NO_AT_BRIDGE

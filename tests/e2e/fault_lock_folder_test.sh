@@ -8,10 +8,7 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/fault_lib.sh"
 unset XDG_CONFIG_HOME
 
-if [ "$(id -u)" -ne 0 ]; then
-  log "skipped: preparing another user's folder needs root"
-  exit 0
-fi
+require_root "preparing another user's folder needs root"
 
 readonly FALLBACK="/tmp/tormel-$NOBODY"
 # Qt's own stand-in for a missing runtime folder; removed afterwards if this test made it.

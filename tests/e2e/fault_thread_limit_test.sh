@@ -13,8 +13,7 @@ readonly SHORT_KIB=$((4 * 1024))
 readonly LAUNCH="export MALLOC_ARENA_MAX=1"
 
 if (($(nproc) < 2)); then
-  log "one processor: Qt paints with a single thread, and no limit leaves the journal room but not it"
-  exit 0
+  skip "one processor: Qt paints with a single thread, and no limit leaves the journal room but not it"
 fi
 
 start_display

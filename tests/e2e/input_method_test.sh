@@ -6,9 +6,11 @@
 # the close writes: the composed text is kept exactly once, and nothing of it comes back on
 # the next key. Mozc refuses to run as root, so a root run starts the input methods and the
 # program as the unprivileged user. Needs XDND_DROP, the built drop helper.
+# Usage: input_method_test.sh [NAME], NAME one input method of the list below, or all of them.
 source "$(dirname "$0")/lib.sh"
 
 : "${XDND_DROP:?XDND_DROP must name the built xdnd_drop helper}"
+require_tools dbus-daemon dbus-send
 
 # How long the input method gets to answer the keys just typed before the next command.
 # Keys travel X -> program -> input method -> engine and back; a command pressed before the
@@ -104,7 +106,7 @@ address_file_written() { [ -n "$(find "$im_dir/home/.config/ibus/bus" -type f 2>
 # hiragana, as anthy is turned on with a key in the first window. Usage: start_ibus ENGINE
 start_ibus() {
   local engine="$1"
-  command -v ibus-daemon >/dev/null || fail "ibus-daemon is not installed (scripts/setup.sh installs ibus)"
+  require_tools ibus-daemon ibus
   mkdir -p "$im_dir/home/.config/mozc"
   printf '%s\n' 'engines {' '  name : "mozc-jp"' '  longname : "Mozc"' '  layout : "default"' \
     '  layout_variant : ""' '  layout_option : ""' '  rank : 80' '}' 'active_on_launch: True' \
@@ -130,7 +132,7 @@ fcitx5_on_bus() {
 # fcitx5 with Mozc as the only input method, on for every new input context, and only the
 # addons a Qt program talks to (its D-Bus frontend) and its own candidate window.
 start_fcitx5() {
-  command -v fcitx5 >/dev/null || fail "fcitx5 is not installed (scripts/setup.sh installs fcitx5)"
+  require_tools fcitx5 fcitx5-remote
   mkdir -p "$im_dir/home/.config/fcitx5"
   printf '%s\n' '[Groups/0]' 'Name=Default' 'Default Layout=us' 'DefaultIM=mozc' '' \
     '[Groups/0/Items/0]' 'Name=keyboard-us' 'Layout=' '' '[Groups/0/Items/1]' 'Name=mozc' 'Layout=' '' \
@@ -156,7 +158,15 @@ start_with_input_method() {
   MAIN=$WINDOW
   grep -q "$im_plugin" "/proc/$TORMEL_PID/maps" || fail "the program did not load Qt's $im_module plugin"
   focus_window "$MAIN"
+  # fcitx5's plugin asks for its input context only once the window is there: keys typed
+  # before fcitx5 has it, focused and on, reach the box uncomposed.
+  if [ "$im_module" = fcitx ]; then
+    E2E_FAIL_LOG="$im_dir/fcitx5.log" wait_until "fcitx5 to compose in the window" fcitx5_composing
+  fi
 }
+
+# The focused input context is on: fcitx5-remote prints 2 (1 when off, 0 when there is none).
+fcitx5_composing() { [ "$(im_env fcitx5-remote 2>/dev/null)" = 2 ]; }
 
 # Runs the steps of a table row in the main window, one word each:
 #   t:ROMAJI  types romaji for the input method to compose
@@ -254,8 +264,11 @@ cases=(
   "a second start while composing|old\r\n||t:nihongo second t:ka k:ctrl+q|[@]\r\nかhanded\r\n\r\n[@]\r\nにほんご\r\n\r\nold\r\n"
 )
 
+only="${1:-}"
+[ -z "$only" ] || [[ " ${input_methods[*]%%|*} " == *" $only "* ]] || fail "no input method named $only"
 for method in "${input_methods[@]}"; do
   IFS='|' read -r im_name im_module im_plugin start turn_on <<<"$method"
+  [ -z "$only" ] || [ "$im_name" = "$only" ] || continue
   log "starting $im_name"
   new_session "${im_name/+/-}"
   $start

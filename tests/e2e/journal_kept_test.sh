@@ -5,6 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/fault_lib.sh"
 unset XDG_CONFIG_HOME
+require_tools python3
 
 # Seconds within which a change is on disk: a quiet second, then the save itself.
 readonly SAVED_WITHIN=2
@@ -47,7 +48,7 @@ dir="$(new_program_folder)"
 cp "$old_memory" "$dir/app/tormel.tmt"
 
 log "SIGKILL at random moments while notes are added ($ENTRY_ROUNDS rounds of about $ENTRIES_PER_ROUND)"
-RANDOM=$$
+seed_random
 base="$e2e_tmp/base.tmt"
 for round in $(seq 1 "$ENTRY_ROUNDS"); do
   cp "$dir/app/tormel.tmt" "$base"

@@ -2,6 +2,8 @@
 # folders made fresh for each start, and xdotool helpers. Source it from a test script;
 # it expects TORMEL_EXE (the built program) and optionally E2E_OUT_DIR (screenshots).
 # Everything it starts is ended, and everything it makes is removed, when the script exits.
+# Nothing here is shared with another script running at the same time (ctest -j): each has
+# its own X server, temporary folder, HOME and runtime folders.
 
 set -euo pipefail
 
@@ -69,8 +71,36 @@ fail() {
   if [ -s "${E2E_FAIL_LOG:-}" ]; then
     cat "$E2E_FAIL_LOG" >&2
   fi
-  screenshot failure 2>/dev/null || true
+  screenshot "$(basename "$0" .sh)-failure" 2>/dev/null || true
   exit 1
+}
+
+# Ends a script that cannot run here with the status ctest counts as "Not Run" (77), and
+# the reason on a line of its own.
+skip() {
+  echo "SKIPPED: $*"
+  exit 77
+}
+
+# Skips unless every TOOL is on PATH.
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup.sh --tests installs it)"
+  done
+}
+
+# Skips unless the script runs as root; WHY says what needs it.
+require_root() {
+  [ "$(id -u)" -eq 0 ] || skip "$*, and this test runs as $(id -un)"
+}
+
+# Seeds RANDOM and prints the seed: TORMEL_TEST_SEED=N replays the choices of a run that printed N.
+seed_random() {
+  local seed="${TORMEL_TEST_SEED:-$((SRANDOM % 1000000))}"
+  [[ $seed =~ ^[0-9]+$ ]] || fail "TORMEL_TEST_SEED is \"$seed\", not a number"
+  RANDOM=$seed
+  log "random seed $seed (TORMEL_TEST_SEED=$seed replays it)"
 }
 
 log() { echo "-- $*" >&2; }
@@ -90,6 +120,7 @@ wait_until() {
 # Starts Xvfb on a display number it picks itself, then openbox, and exports DISPLAY.
 start_display() {
   local number_file="$e2e_tmp/display"
+  require_tools Xvfb openbox xdotool xprop xwininfo xdpyinfo import
   : >"$number_file"
   # -noreset: a server that resets when its last client leaves refuses the next one
   # for a moment (between the readiness probe and openbox, for one).
@@ -113,17 +144,38 @@ window_manager_running() {
 }
 
 # Makes an empty program folder holding a copy of the program; prints its path.
-# With "nobody" the folder belongs to the unprivileged user.
+# With "nobody" the folder belongs to the unprivileged user, with a number to that user id.
 new_program_folder() {
   local owner="${1:-}" dir
   dir="$(mktemp -d "$e2e_tmp/program.XXXXXX")"
   chmod 755 "$dir"
   mkdir "$dir/app" "$dir/home"
   cp "$TORMEL_EXE" "$dir/app/tormel"
-  if [ "$owner" = nobody ]; then
-    chown -R "$NOBODY:$NOBODY" "$dir"
+  [ "$owner" != nobody ] || owner=$NOBODY
+  if [ -n "$owner" ]; then
+    chown -R "$owner:$owner" "$dir"
   fi
   echo "$dir"
+}
+
+# A user id of this run's own, for what the system counts per user (a process limit): no
+# account has it, no process runs as it, and a lock held until the script ends keeps every
+# other script, here or in another run, from taking it. Needs root. Sets OWN_UID.
+take_own_user_id() {
+  local offset=$(($$ % 534)) i uid
+  for ((i = 0; i < 534; i++)); do
+    uid=$((65000 + (offset + i) % 534)) # ids Debian never gives out
+    ! getent passwd "$uid" >/dev/null || continue
+    exec {e2e_user_lock}>>"/tmp/tormel-e2e-user-$uid.lock"
+    if flock -n "$e2e_user_lock" && [ -z "$(ps -u "$uid" -o pid= 2>/dev/null)" ]; then
+      # shellcheck disable=SC2034 # for the test scripts
+      OWN_UID=$uid
+      log "running as user id $uid"
+      return
+    fi
+    exec {e2e_user_lock}>&-
+  done
+  fail "every user id from 65000 to 65533 is taken"
 }
 
 # The runtime folder that all copies of one user share (it holds their instance lock),
@@ -141,7 +193,7 @@ runtime_dir_of() {
 program_command() {
   local dir="$1"
   if [ "$(stat -c %u "$dir")" != "$(id -u)" ]; then
-    echo setpriv --reuid="$NOBODY" --regid="$NOBODY" --clear-groups
+    echo setpriv --reuid="$(stat -c %u "$dir")" --regid="$(stat -c %g "$dir")" --clear-groups
   fi
 }
 

@@ -5,6 +5,7 @@
 # compositor never tells where it put a window) with the size the window really had, so the
 # next X11 start opens where the last X11 run left it.
 source "$(dirname "$0")/lib.sh"
+require_tools sway swaymsg wtype jq
 
 # sway refuses to run as root: a root run gives the compositor, and everything that talks to
 # it, to the unprivileged user, as in one user's session.
