@@ -203,6 +203,8 @@ void TfrmMain::FormCloseQuery()
 {
     // A running save that finished after the close's own would put an older text in place.
     journal_->waitForRunningSave();
+    // A newer journal on disk first: the close writes it with this machine's notes, never over them.
+    journal_->catchUp();
     settleCompositions();
     const CloseOutcome outcome = runClose(*this, journal_->file(), journal_->takeUnannounced());
     closeRequests_.showMessages(outcome.messages);

@@ -1,5 +1,8 @@
 #include "core/journal/memory_file.h"
 
+#include "core/journal/machine_copies.h"
+#include "core/locations/state_folder.h"
+
 #include "core/files/atomic_write.h"
 #include "core/locations/companion_path.h"
 #include "core/messages/errors.h"
@@ -160,6 +163,9 @@ void MemoryFile::save(const std::string &memoryPath, const Writer &write, const 
         onKept({KeptAside::ChangedOutside, std::move(*changed)});
     // What we wrote, not what is there a moment later: a change in between is someone else's.
     known_ = write(memoryPath);
+    const std::string state = paths_().state;
+    if (!state.empty())
+        keepWrittenVersion(memoryPath, stateFilesIn(state).written);
 }
 
 std::string MemoryFile::saveInputAside(std::string_view bytes) const

@@ -59,6 +59,12 @@ public:
     JournalPaths paths() const { return paths_(); }
     std::string path() const { return paths_().memory; }
     std::string draftPath() const { return paths_().draft; }
+    // The version loaded or last written or read; nothing when there was none.
+    const std::optional<FileIdentity> &version() const { return known_; }
+    bool loadedInFull() const { return loadedInFull_; }
+    // Another program's version, read and taken into the box while running: saving over it
+    // is no longer saving over someone else's.
+    void recordRead(std::optional<FileIdentity> read) { known_ = std::move(read); }
 
     // The start-up's load: the box holds the whole file, or only the part before a NUL.
     // `loaded` is the file's identity taken before it was read.

@@ -7,7 +7,7 @@ namespace tormel {
 JournalPaths journalPathsBeside(const std::string &programPath)
 {
     return {companionPath(programPath, ".tmt"), companionPath(programPath, ".draft"),
-            companionPath(programPath, ".ini"), "tormel.tmt", "tormel.ini"};
+            companionPath(programPath, ".ini"), "tormel.tmt", "tormel.ini", ""};
 }
 
 } // namespace tormel

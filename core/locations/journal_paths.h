@@ -11,6 +11,8 @@ struct JournalPaths {
     std::string settings;
     std::string memoryFallback;
     std::string settingsFallback;
+    // This machine's own folder (see state_folder.h); empty when there is no home folder.
+    std::string state;
 
     bool operator==(const JournalPaths &) const = default;
 };

@@ -253,6 +253,22 @@ void TextBox::prependBytes(std::string_view prefix)
     resetViewToStart();
 }
 
+// Another program's version of the text: only the stretch that differs changes, and as nobody's
+// edit, so the undo record is emptied.
+void TextBox::replaceBytes(qsizetype from, qsizetype to, std::string_view bytes)
+{
+    const qsizetype length = byteLength() - (to - from) + static_cast<qsizetype>(bytes.size());
+    checkCapacity(length);
+    makeRoom(length);
+    const long collecting = SendScintilla(SCI_GETUNDOCOLLECTION);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), static_cast<long>(to));
+    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.data());
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_SETUNDOCOLLECTION, collecting);
+    throwIfOutOfMemory();
+}
+
 // A whole text in or out costs one pass over it. Unless assistive technology listens, the box
 // takes it without change notifications, which QScintilla answers with two copies of every
 // piece (one for accessibility, one for its signal); the box's own listeners hear of the

@@ -33,6 +33,8 @@ public:
     void replaceAllBytes(std::string_view text);
     // The same visible result as replaceAllBytes(prefix + bytesView()), at the cost of the prefix only.
     void prependBytes(std::string_view prefix);
+    // The bytes [from, to) in place of what is there; nobody's edit to undo (see box_take_in.h).
+    void replaceBytes(qsizetype from, qsizetype to, std::string_view bytes);
     void clearAll();
 
     // A whole text taken piece by piece, as a file is read, so that a large one never exists

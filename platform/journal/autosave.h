@@ -44,6 +44,8 @@ public:
     // Nothing is saved from now on, until the next change.
     void forgetChanges();
     bool failing() const { return failing_; }
+    // The part changed since it was last written, or is being written now.
+    bool unsaved(Part part) const { return (changed_ & part) != 0 || (running_ && (runningParts_ & part) != 0); }
 
 signals:
     // The last save failed (false) or the first save after failures succeeded (true).

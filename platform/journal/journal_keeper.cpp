@@ -11,6 +11,7 @@
 #include "platform/boxes/text_box.h"
 
 #include <QScopeGuard>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -32,8 +33,12 @@ JournalKeeper::JournalKeeper(QWidget &window, TextBox &inputBox, TextBox &memory
     : window_(window), inputBox_(inputBox), memoryBox_(memoryBox), memoryFile_(std::move(paths)),
       autosave_(std::make_unique<Autosave>(nullptr, [this](int parts) { return snapshot(parts); }))
 {
-    connect(&memoryBox_, &QsciScintilla::textChanged, autosave_.get(),
-            [this] { autosave_->changed(Autosave::MemoryBox); });
+    connect(&memoryBox_, &QsciScintilla::textChanged, autosave_.get(), [this] {
+        if (followingDisk_)
+            return;
+        changedSinceRead_ = true;
+        autosave_->changed(Autosave::MemoryBox);
+    });
     connect(&inputBox_, &QsciScintilla::textChanged, autosave_.get(),
             [this] { autosave_->changed(Autosave::InputBox); });
     connect(autosave_.get(), &Autosave::savedStateChanged, this, [this] { guarded([this] { showSavedState(); }); });
@@ -76,6 +81,8 @@ void JournalKeeper::restoreDraft()
 void JournalKeeper::loadMemoryFile()
 {
     const auto makePaintingThreads = qScopeGuard([this] { paintingThreads_.keep(); });
+    // Whatever became of the load: a journal that was missing may come from another machine.
+    const auto follow = qScopeGuard([this] { followTheDisk(); });
     const std::string path = memoryFile_.path();
     // Taken before the read: a change while it reads counts as someone else's, so the worst
     // it costs is a copy kept aside that was not needed.
@@ -88,6 +95,52 @@ void JournalKeeper::loadMemoryFile()
     }
     // The boxes hold what their files hold: nothing to write yet.
     autosave_->forgetChanges();
+    changedSinceRead_ = false;
+}
+
+void JournalKeeper::followTheDisk()
+{
+    const JournalPaths paths = memoryFile_.paths();
+    follower_ = std::make_unique<JournalFollower>(
+        this, memoryBox_, memoryFile_, paths.state,
+        JournalFollower::Hooks{[this] { autosave_->waitForRunningSave(); },
+                               [this] {
+                                   changedSinceRead_ = true;
+                                   autosave_->changed(Autosave::MemoryBox);
+                               },
+                               [this] { changedSinceRead_ = false; }, [this] { return changedSinceRead_; },
+                               [this](const QString &text) { notice(text); }});
+    guarded([this] { followDisk([this] { follower_->started(memoryFile_.loadedInFull()); }); });
+    watch_ = new JournalWatch(this, paths.memory, std::chrono::milliseconds(300));
+    connect(watch_, &JournalWatch::changed, this, [this] { guarded([this] { catchUp(); }); });
+}
+
+void JournalKeeper::catchUp()
+{
+    if (!follower_)
+        return;
+    followDisk([this] { follower_->catchUp(); });
+    // The merge holds the box's own changes: the next save writes them with the disk's.
+    if (outsideVersionPending_.exchange(false))
+        autosave_->changed(Autosave::MemoryBox);
+}
+
+void JournalKeeper::followDisk(const std::function<void()> &step)
+{
+    followingDisk_ = true;
+    const auto done = qScopeGuard([this] { followingDisk_ = false; });
+    step();
+}
+
+// What came in from the disk, for a few seconds in the caption: a line the screen reader reads
+// too, and nothing that takes the keyboard away.
+// At start it follows the size the caption shows then.
+void JournalKeeper::notice(const QString &text)
+{
+    QTimer::singleShot(0, this, [this, text] {
+        window_.setWindowTitle(window_.windowTitle() + QStringLiteral("  [") + text + QStringLiteral("]"));
+        QTimer::singleShot(std::chrono::seconds(5), this, [this] { showSavedState(); });
+    });
 }
 
 void JournalKeeper::waitForRunningSave()
@@ -140,6 +193,21 @@ Autosave::Job JournalKeeper::snapshot(int parts)
             QMetaObject::invokeMethod(
                 this, [this] { guarded([this] { announceKeptAside(); }); }, Qt::QueuedConnection);
         });
+        // Another version on disk is merged on the GUI thread first, then saved again.
+        const std::optional<FileIdentity> onDisk = fileIdentity(paths.memory);
+        if (snapshot->memory && memoryFile_.loadedInFull() && !paths.state.empty() && onDisk && onDisk->regularFile
+            && changedSince(memoryFile_.version(), onDisk)) {
+            saveJournal(memoryFile_, paths.memory, paths.draft, JournalSnapshot{std::nullopt, snapshot->draft},
+                        [&kept](KeptAside aside) { kept = std::move(aside); });
+            outsideVersionPending_ = true;
+            QMetaObject::invokeMethod(
+                this, [this] { guarded([this] {
+                    autosave_->changed(Autosave::MemoryBox);
+                    catchUp();
+                }); },
+                Qt::QueuedConnection);
+            return;
+        }
         saveJournal(memoryFile_, paths.memory, paths.draft, *snapshot, [&kept](KeptAside aside) { kept = std::move(aside); });
     };
 }

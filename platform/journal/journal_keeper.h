@@ -10,10 +10,13 @@
 // (until the save is over, or waitForRunningSave returned).
 #include "core/journal/memory_file.h"
 #include "platform/journal/autosave.h"
+#include "platform/journal/journal_follower.h"
+#include "platform/journal/journal_watch.h"
 #include "platform/process/painting_threads.h"
 
 #include <QObject>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -51,9 +54,14 @@ public:
     bool saveNow();
     // "[未保存]" in the caption while the saves fail, the plain title otherwise.
     void showSavedState();
+    // The journal on disk taken in or merged now (see JournalFollower).
+    void catchUp();
 
 private:
     Autosave::Job snapshot(int parts);
+    void followTheDisk();
+    void followDisk(const std::function<void()> &step);
+    void notice(const QString &text);
     void announceKeptAside();
 
     QWidget &window_;
@@ -66,6 +74,15 @@ private:
     std::mutex unannouncedMutex_;
     std::vector<KeptAside> unannounced_;
     bool announcing_ = false;
+    // Changes the follower makes to the memory box are not the user's: they start no save.
+    bool followingDisk_ = false;
+    // The user changed the memory box since it last held a version read from the disk.
+    bool changedSinceRead_ = false;
+    // A save found another version on disk and left the memory box unwritten (set on the
+    // save's thread): the box has changes of its own until the merge took them in.
+    std::atomic<bool> outsideVersionPending_ = false;
+    std::unique_ptr<JournalFollower> follower_;
+    JournalWatch *watch_ = nullptr;
     // Holds room for a painting thread until the memory file is loaded.
     PaintingThreads paintingThreads_;
     // Last: it goes first, and no save runs once it is gone.

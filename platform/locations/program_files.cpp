@@ -1,5 +1,9 @@
 #include "platform/locations/program_files.h"
 
+#include "core/locations/state_folder.h"
+#include "platform/locations/file_locations.h"
+#include <cstdlib>
+
 #include "platform/locations/file_locations.h"
 
 #include <QCoreApplication>
@@ -15,6 +19,7 @@ namespace {
 // At namespace scope, built before main: the save at exit() reads them after every
 // function-local static made during the run is gone.
 std::string programPathOverride;
+std::string stateFolderOverride;
 std::vector<std::string> arguments;
 
 // The program file as the system names it. Once the file has been replaced or removed
@@ -50,7 +55,15 @@ JournalPaths journalPaths()
 {
     JournalPaths paths = journalPathsBeside(userFilesStem());
     paths.memoryFallback = memoryFallbackPath();
+    paths.state = !stateFolderOverride.empty() ? stateFolderOverride
+        : stateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"), installedForEveryone(), paths.memory)
+              .value_or(std::string());
     return paths;
+}
+
+void setStateFolder(std::string folder)
+{
+    stateFolderOverride = std::move(folder);
 }
 
 void setProgramFilePath(std::string path)

@@ -16,6 +16,8 @@ void setProgramFilePath(std::string path);
 // Where the program keeps the journal, its draft, the settings and their fallbacks: every
 // one of them is found through here.
 JournalPaths journalPaths();
+// Tests: this machine's own folder in place of the user's.
+void setStateFolder(std::string folder);
 
 // The arguments after the program's name, as the system passed them (already split).
 void setCommandLineArguments(std::vector<std::string> arguments);

@@ -35,6 +35,7 @@ public:
             previousConfigHome_ = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(path("config")));
         setProgramFilePath(path("tormel"));
+        setStateFolder(path("state"));
         setCommandLineArguments({});
         setMessageBoxSeam([this](const MessageBoxRequest &request) {
             messages.push_back(request);
@@ -62,6 +63,7 @@ public:
         setDocumentOpenerSeam({});
         setFileDialogSeam({});
         setProgramFilePath({});
+        setStateFolder({});
         if (previousConfigHome_)
             qputenv("XDG_CONFIG_HOME", *previousConfigHome_);
         else

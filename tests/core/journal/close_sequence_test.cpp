@@ -95,7 +95,7 @@ class CloseSequenceFixture : public ::testing::Test {
 protected:
     ScratchFolder folder;
     JournalPaths paths{folder.path("tormel.tmt"), folder.path("tormel.draft"), folder.path("tormel.ini"),
-                       folder.path("cwd/tormel.tmt"), folder.path("config/tormel.ini")};
+                       folder.path("cwd/tormel.tmt"), folder.path("config/tormel.ini"), ""};
     MemoryFile journal{[this] { return paths; }, [] { return LocalDateTime{2004, 5, 17, 9, 3, 7}; }};
 
     // What a message says, short: its kind and the file it names.

@@ -1,4 +1,5 @@
 #include "tests/ui/ui_test.h"
+#include "tests/ui/box_text.h"
 #include "tests/ui/window_fixture.h"
 
 #include <filesystem>
@@ -10,8 +11,6 @@ namespace {
 
 const std::string entry97 = "[2004/05/17 9:03:07]\r\n";
 const std::string keptName = "tormel.tmt.20040517-090307.bak";
-const QString changedOutsideText =
-    QStringLiteral("記憶ファイルがほかのプログラムによって変更されていたため、その内容を次の名前で残しました。\r\n");
 const QString inputKeptText =
     QStringLiteral("記憶ボックスがいっぱいのため、入力ボックスの内容を次のファイルに保存しました。\r\n");
 // A running save waits about a second after the last change; well within this.
@@ -41,7 +40,7 @@ private slots:
     void init() { fixture = std::make_unique<WindowFixture>(); }
     void cleanup() { fixture.reset(); }
 
-    void anOutsideChangeIsKeptAsideAtTheClose_data()
+    void anOutsideChangeIsTakenInBeforeTheClose_data()
     {
         QTest::addColumn<bool>("existsAtStart");
         QTest::addColumn<QString>("change"); // what happens to the file while the program runs
@@ -51,9 +50,9 @@ private slots:
         QTest::addRow("untouched") << true << "";
     }
 
-    // The outside version moves aside before the save; the message naming it comes after
-    // every write of the close.
-    void anOutsideChangeIsKeptAsideAtTheClose()
+    // Another program's version is the newer journal: the close files the input on top of it,
+    // keeps nothing aside and says nothing.
+    void anOutsideChangeIsTakenInBeforeTheClose()
     {
         QFETCH(bool, existsAtStart);
         QFETCH(QString, change);
@@ -61,75 +60,45 @@ private slots:
             fixture->writeFile("tormel.tmt", "old");
         TfrmMain &window = fixture->open();
         fixture->messages.clear(); // the very first start's report
-        const std::string program = existsAtStart ? "old" : "";
-        std::string outside;
+        std::string onDisk = existsAtStart ? "old" : "";
         if (change == QStringLiteral("append"))
-            outside = "old, and a line from a sync tool\r\n";
+            onDisk = "old, and a line from a sync tool\r\n";
         if (change == QStringLiteral("replace")) {
-            outside = "restored from a backup";
-            fixture->writeFile("restored", outside);
+            onDisk = "restored from a backup";
+            fixture->writeFile("restored", onDisk);
             std::filesystem::rename(fixture->path("restored"), fixture->path("tormel.tmt"));
         }
         if (change == QStringLiteral("create") || change == QStringLiteral("append"))
-            fixture->writeFile("tormel.tmt", outside);
+            fixture->writeFile("tormel.tmt", onDisk);
         fixture->input().replaceAllBytes("typed");
 
-        std::string journalAtMessage;
-        setMessageBoxSeam([&](const MessageBoxRequest &request) {
-            fixture->messages.push_back(request);
-            journalAtMessage = fixture->readFile("tormel.tmt");
-            return MessageAnswer::Ok;
-        });
         QVERIFY(window.close());
 
-        QCOMPARE(fixture->readFile("tormel.tmt"), entry97 + "typed\r\n\r\n" + program);
-        if (change.isEmpty()) {
-            QVERIFY(fixture->messages.empty());
-            QVERIFY(namesStartingWith("tormel.tmt.").empty());
-            return;
-        }
-        QCOMPARE(namesStartingWith("tormel.tmt."), std::vector<std::string>{keptName});
-        QCOMPARE(fixture->readFile(keptName), outside);
-        QCOMPARE(fixture->messages.size(), std::size_t(1));
-        QCOMPARE(message(0), changedOutsideText + QString::fromStdString(fixture->path(keptName)));
-        QVERIFY(fixture->messages[0].icon == MessageIcon::Information);
-        QCOMPARE(journalAtMessage, entry97 + "typed\r\n\r\n" + program);
+        QCOMPARE(fixture->readFile("tormel.tmt"), entry97 + "typed\r\n\r\n" + onDisk);
+        QVERIFY(fixture->messages.empty());
+        QVERIFY(namesStartingWith("tormel.tmt.").empty());
         QVERIFY(fixture->readFile("tormel.ini").find("[MainWindow]") != std::string::npos);
     }
 
-    // While running, the save that finds the change keeps it aside and says so once, after the
-    // save; saves go on while the message is open, and the close has nothing more to say.
-    void anOutsideChangeWhileRunningIsKeptAsideAtTheNextSave()
+    // While running, the box follows the disk: the next note goes on top of the other
+    // program's version, nothing is kept aside and nothing is said.
+    void anOutsideChangeWhileRunningIsTakenIn()
     {
         fixture->writeFile("tormel.tmt", "old");
         TfrmMain &window = fixture->open();
-        const std::string outside = "old, and a line from a sync tool\r\n";
-        fixture->writeFile("tormel.tmt", outside);
+        const std::string outside = "[2004/05/16 8:00:00]\r\nfrom the other machine\r\n\r\nold";
+        fixture->writeFile("restored", outside);
+        std::filesystem::rename(fixture->path("restored"), fixture->path("tormel.tmt"));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(fixture->memory()), outside, saveWait);
 
-        std::string journalAtMessage, journalAfterTypingDuringMessage;
-        bool savedDuringMessage = false;
-        setMessageBoxSeam([&](const MessageBoxRequest &request) {
-            fixture->messages.push_back(request);
-            journalAtMessage = fixture->readFile("tormel.tmt");
-            fixture->memory().prependBytes("during the message ");
-            savedDuringMessage = QTest::qWaitFor([&] { return fixture->readFile("tormel.tmt").starts_with("during the message "); }, saveWait);
-            journalAfterTypingDuringMessage = fixture->readFile("tormel.tmt");
-            return MessageAnswer::Ok;
-        });
         fixture->input().replaceAllBytes("one");
         fixture->item("A3").trigger();
-
-        QTRY_COMPARE_WITH_TIMEOUT(fixture->messages.size(), std::size_t(1), saveWait);
-        QCOMPARE(message(0), changedOutsideText + QString::fromStdString(fixture->path(keptName)));
-        QCOMPARE(fixture->readFile(keptName), outside);
-        QCOMPARE(journalAtMessage, entry97 + "one\r\n\r\nold");
-        QVERIFY(savedDuringMessage);
-        QCOMPARE(journalAfterTypingDuringMessage, "during the message " + entry97 + "one\r\n\r\nold");
+        QTRY_COMPARE_WITH_TIMEOUT(fixture->readFile("tormel.tmt"), entry97 + "one\r\n\r\n" + outside, saveWait);
 
         QVERIFY(window.close());
-        QCOMPARE(fixture->messages.size(), std::size_t(1));
-        QCOMPARE(namesStartingWith("tormel.tmt."), std::vector<std::string>{keptName});
-        QCOMPARE(fixture->readFile("tormel.tmt"), "during the message " + entry97 + "one\r\n\r\nold");
+        QVERIFY(fixture->messages.empty());
+        QVERIFY(namesStartingWith("tormel.tmt.").empty());
+        QCOMPARE(fixture->readFile("tormel.tmt"), entry97 + "one\r\n\r\n" + outside);
     }
 
     // The input goes to a file of its own, byte for byte; the memory file gets the box without

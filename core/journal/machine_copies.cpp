@@ -1,0 +1,58 @@
+#include "core/journal/machine_copies.h"
+
+#include "core/files/atomic_write.h"
+#include "core/files/text_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tormel {
+
+namespace {
+
+// A second name of the file behind journalPath (links followed), put in place of copyPath.
+bool linkInPlace(const std::string &journalPath, const std::string &copyPath)
+{
+    const std::string fresh = copyPath + ".new";
+    ::unlink(fresh.c_str());
+    if (::linkat(AT_FDCWD, journalPath.c_str(), AT_FDCWD, fresh.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        return false;
+    if (::rename(fresh.c_str(), copyPath.c_str()) != 0) {
+        ::unlink(fresh.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void keepMachineCopy(const std::string &journalPath, const std::optional<FileIdentity> &read,
+                     std::string_view bytes, const std::string &copyPath)
+{
+    if (read && linkInPlace(journalPath, copyPath) && fileIdentity(copyPath) == read)
+        return;
+    writeFileAtomically(copyPath, bytes);
+}
+
+void keepWrittenVersion(const std::string &journalPath, const std::string &copyPath)
+{
+    if (!linkInPlace(journalPath, copyPath))
+        ::unlink(copyPath.c_str());
+}
+
+std::optional<std::string> readMachineCopy(const std::string &copyPath)
+{
+    try {
+        if (!fileIdentity(copyPath))
+            return std::nullopt;
+        return readWholeFile(copyPath);
+    } catch (const std::exception &) {
+        // Without its copy the merge takes everything on both sides as added: nothing is lost.
+        return std::nullopt;
+    }
+}
+
+} // namespace tormel
