@@ -54,6 +54,17 @@ std::size_t commonPrefixSize(std::string_view a, std::string_view b, std::size_t
     return same;
 }
 
+// Moves the two ends of a shared tail forward until each starts a line in its text.
+void toLineStarts(std::string_view a, std::size_t &aTail, std::string_view b, std::size_t &bTail)
+{
+    if (isLineStart(a, aTail) && isLineStart(b, bTail))
+        return;
+    const std::size_t newline = a.find('\n', aTail);
+    const std::size_t skip = newline == std::string_view::npos ? a.size() - aTail : newline + 1 - aTail;
+    aTail += skip;
+    bTail += skip;
+}
+
 struct Lines {
     std::vector<std::string_view> text;
     std::vector<std::size_t> hash;
@@ -228,12 +239,7 @@ std::vector<Hunk> changesFrom(std::string_view ancestor, std::string_view side)
     const std::size_t suffix = commonSuffixSize(ancestor, side);
     std::size_t ancestorTail = ancestor.size() - suffix;
     std::size_t sideTail = side.size() - suffix;
-    if (!isLineStart(ancestor, ancestorTail) || !isLineStart(side, sideTail)) {
-        const std::size_t newline = ancestor.find('\n', ancestorTail);
-        const std::size_t skip = newline == std::string_view::npos ? suffix : newline + 1 - ancestorTail;
-        ancestorTail += skip;
-        sideTail += skip;
-    }
+    toLineStarts(ancestor, ancestorTail, side, sideTail);
     std::vector<Hunk> hunks;
     std::size_t a = 0;
     std::size_t s = 0;
@@ -353,6 +359,21 @@ std::string interleaveEntries(std::string_view ours, std::string_view theirs, Jo
 }
 
 } // namespace
+
+JournalMerge mergeWithoutAncestor(std::string_view ours, std::string_view theirs)
+{
+    const std::size_t shared = commonSuffixSize(ours, theirs);
+    std::size_t ourTail = ours.size() - shared;
+    std::size_t theirTail = theirs.size() - shared;
+    toLineStarts(ours, ourTail, theirs, theirTail);
+    // An empty line ends the entry above it: the shared part starts after it.
+    while (ourTail < ours.size() && (ours.substr(ourTail).starts_with("\r\n") || ours[ourTail] == '\n')) {
+        const std::size_t length = ours[ourTail] == '\n' ? 1 : 2;
+        ourTail += length;
+        theirTail += length;
+    }
+    return mergeJournals(ours.substr(ourTail), ours, theirs);
+}
 
 JournalMerge mergeJournals(std::string_view ancestor, std::string_view ours, std::string_view theirs)
 {

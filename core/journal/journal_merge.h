@@ -24,4 +24,9 @@ struct JournalMerge {
 
 JournalMerge mergeJournals(std::string_view ancestor, std::string_view ours, std::string_view theirs);
 
+// Two versions of which no ancestor is known (a sync tool's conflict copy, a machine without
+// its state): the lines both end with stand in for one, so whatever either holds above them is
+// kept, entries both hold once.
+JournalMerge mergeWithoutAncestor(std::string_view ours, std::string_view theirs);
+
 } // namespace tormel

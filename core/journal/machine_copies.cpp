@@ -1,6 +1,6 @@
 #include "core/journal/machine_copies.h"
 
-#include "core/files/atomic_write.h"
+#include "core/messages/errors.h"
 #include "core/files/text_file.h"
 
 #include <cerrno>
@@ -29,12 +29,28 @@ bool linkInPlace(const std::string &journalPath, const std::string &copyPath)
 
 } // namespace
 
-void keepMachineCopy(const std::string &journalPath, const std::optional<FileIdentity> &read,
-                     std::string_view bytes, const std::string &copyPath)
+void keepMachineCopy(std::string_view bytes, const std::string &copyPath)
 {
-    if (read && linkInPlace(journalPath, copyPath) && fileIdentity(copyPath) == read)
-        return;
-    writeFileAtomically(copyPath, bytes);
+    const std::string fresh = copyPath + ".new";
+    const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        throw EFCreateError(fileErrorText(FileFailure::Create, fresh, errno));
+    for (std::size_t written = 0; written < bytes.size();) {
+        const ssize_t wrote = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            ::close(fd);
+            ::unlink(fresh.c_str());
+            throw EWriteError("ストリームへの書き込みエラー");
+        }
+        written += std::size_t(wrote);
+    }
+    if (::close(fd) != 0 || ::rename(fresh.c_str(), copyPath.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(fresh.c_str());
+        throw EFCreateError(fileErrorText(FileFailure::Create, copyPath, error));
+    }
 }
 
 void keepWrittenVersion(const std::string &journalPath, const std::string &copyPath)

@@ -3,8 +3,9 @@
 // folder, which a sync tool may share): the ancestor, the last version this machine read from
 // the disk, which a merge compares both sides with; and the version it last wrote, which
 // brings its notes back when the journal went back in time behind its back (a restore, a
-// sync tool that lets the newer file win). Each is a second name of the journal's own file
-// where the file system allows one, so keeping it costs nothing; a copy otherwise.
+// sync tool that lets the newer file win). The ancestor is a copy of its own: the journal's
+// file may be changed where it lies (an editor, an append). What this machine wrote is a
+// second name of the file it wrote, which costs nothing: the next save writes a new file.
 #include "core/files/file_identity.h"
 
 #include <optional>
@@ -12,11 +13,10 @@
 
 namespace tormel {
 
-// The version at `journalPath`, whose identity was `read` when it was read (bytes, the same
-// version's bytes), kept at `copyPath`: a second name when the file is still that version,
-// else the bytes written. Throws EFCreateError, EWriteError.
-void keepMachineCopy(const std::string &journalPath, const std::optional<FileIdentity> &read,
-                     std::string_view bytes, const std::string &copyPath);
+// The bytes in place of the copy at `copyPath`, whole or not at all. Not synced to the disk:
+// after a crash an older ancestor, or none, is safe (a change both sides made counts once).
+// Throws EFCreateError, EWriteError.
+void keepMachineCopy(std::string_view bytes, const std::string &copyPath);
 // A second name for what was just written at `journalPath`; nothing at `copyPath` when the
 // file system has no second names (an old copy must not pass for the last write). Never fails.
 void keepWrittenVersion(const std::string &journalPath, const std::string &copyPath);

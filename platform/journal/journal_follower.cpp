@@ -16,11 +16,6 @@ namespace tormel {
 
 namespace {
 
-bool sameFile(const std::optional<FileIdentity> &a, const std::optional<FileIdentity> &b)
-{
-    return a && b && a->device == b->device && a->inode == b->inode;
-}
-
 // Into the state folder's kept folder, under its own name: out of the synced folder, never lost.
 void putAway(const std::filesystem::path &copy, const std::string &keptFolder)
 {
@@ -45,19 +40,15 @@ std::string JournalFollower::ancestorPath() const
     return stateFilesIn(stateFolder_).ancestor;
 }
 
-// The ancestor that is the journal's own file was changed where it lies (an editor, rsync
-// --inplace), so it is no longer the version read: without one, everything counts as added.
 std::optional<std::string> JournalFollower::ancestor() const
 {
-    if (sameFile(fileIdentity(ancestorPath()), fileIdentity(file_.path())))
-        return std::nullopt;
     return readMachineCopy(ancestorPath());
 }
 
-void JournalFollower::keepAncestor(const std::optional<FileIdentity> &read, std::string_view bytes)
+void JournalFollower::keepAncestor(std::string_view bytes)
 {
     try {
-        keepMachineCopy(file_.path(), read, bytes, ancestorPath());
+        keepMachineCopy(bytes, ancestorPath());
     } catch (const std::exception &) {
         // An older ancestor is safe: a change both sides made then counts once.
     }
@@ -77,25 +68,24 @@ void JournalFollower::started(bool loadedInFull)
         return;
     }
     const std::string_view disk = memoryBox_.bytesView();
-    const std::optional<FileIdentity> read = file_.version();
     const std::optional<std::string> written = readMachineCopy(stateFilesIn(stateFolder_).written);
     const std::optional<std::string> base = ancestor();
     if (written && *written != disk) {
         // Not the version this machine wrote last: another machine's, or an older one put back.
-        const JournalMerge merge = mergeJournals(base.value_or(std::string()), disk, *written);
-        keepAncestor(read, disk);
+        const JournalMerge merge = base ? mergeJournals(*base, disk, *written) : mergeWithoutAncestor(disk, *written);
+        keepAncestor(disk);
         apply(merge, merge.text == disk);
         tell(merge, true);
     } else if (!base) {
-        keepAncestor(read, disk);
+        keepAncestor(disk);
     }
     foldConflictCopies();
 }
 
-void JournalFollower::catchUp()
+bool JournalFollower::catchUp()
 {
     if (!following_)
-        return;
+        return false;
     const std::string path = file_.path();
     std::optional<FileIdentity> now = fileIdentity(path);
     if (now && now->regularFile && changedSince(file_.version(), now)) {
@@ -104,26 +94,27 @@ void JournalFollower::catchUp()
     }
     if (!now || !now->regularFile || !changedSince(file_.version(), now)) {
         foldConflictCopies();
-        return;
+        return true;
     }
     std::string disk;
     try {
         disk = readWholeFile(path, std::uint64_t(memoryBox_.capacity()));
     } catch (const std::exception &) {
-        return; // half-written, unreadable or too large for now: the next change tells again
+        return false; // half-written, unreadable or too large for now: the next change tells again
     }
     if (fileIdentity(path) != now)
-        return; // still being written: its last change tells again
+        return false; // still being written: its last change tells again
     // A box left alone since it held a version read from the disk is the version both had:
     // the disk's is taken whole.
     const std::string_view box = memoryBox_.bytesView();
     const std::optional<std::string> base = hooks_.boxHasOwnChanges() ? ancestor() : std::string(box);
-    const JournalMerge merge = mergeJournals(base.value_or(std::string()), box, disk);
+    const JournalMerge merge = base ? mergeJournals(*base, box, disk) : mergeWithoutAncestor(box, disk);
     file_.recordRead(now);
-    keepAncestor(now, disk);
+    keepAncestor(disk);
     apply(merge, merge.text == disk);
     tell(merge, false);
     foldConflictCopies();
+    return true;
 }
 
 void JournalFollower::apply(const JournalMerge &merge, bool sameAsTheDisk)
@@ -155,7 +146,9 @@ void JournalFollower::foldConflictCopies()
         } catch (const std::exception &) {
             continue;
         }
-        const JournalMerge merge = mergeJournals(ancestor().value_or(std::string()), memoryBox_.bytesView(), copy);
+        // The copy grew from some older version than the one read last: the ancestor would
+        // be too new for it, and lose what the copy's machine never saw.
+        const JournalMerge merge = mergeWithoutAncestor(memoryBox_.bytesView(), copy);
         apply(merge, false);
         tell(merge, false);
         putAway(entry.path(), stateFilesIn(stateFolder_).kept);

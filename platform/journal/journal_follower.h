@@ -45,13 +45,15 @@ public:
     // the journal lost meanwhile come back, conflict copies are folded in, and from now on the
     // journal is followed. A journal not held in full is never followed (it is kept aside).
     void started(bool loadedInFull);
-    // The disk now: another version taken in or merged, conflict copies folded in.
-    void catchUp();
+    // The disk now: another version taken in or merged, conflict copies folded in. False when
+    // the journal on disk is another version that could not be taken in (yet).
+    bool catchUp();
+    bool following() const { return following_; }
 
 private:
     std::string ancestorPath() const;
     std::optional<std::string> ancestor() const;
-    void keepAncestor(const std::optional<FileIdentity> &read, std::string_view bytes);
+    void keepAncestor(std::string_view bytes);
     // The merge into the box; one that is the journal on disk needs no save.
     void apply(const JournalMerge &merge, bool sameAsTheDisk);
     void foldConflictCopies();

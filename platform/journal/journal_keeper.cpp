@@ -111,6 +111,7 @@ void JournalKeeper::followTheDisk()
                                [this] { changedSinceRead_ = false; }, [this] { return changedSinceRead_; },
                                [this](const QString &text) { notice(text); }});
     guarded([this] { followDisk([this] { follower_->started(memoryFile_.loadedInFull()); }); });
+    mayWaitForTheMerge_ = follower_->following();
     watch_ = new JournalWatch(this, paths.memory, std::chrono::milliseconds(300));
     connect(watch_, &JournalWatch::changed, this, [this] { guarded([this] { catchUp(); }); });
 }
@@ -119,7 +120,9 @@ void JournalKeeper::catchUp()
 {
     if (!follower_)
         return;
-    followDisk([this] { follower_->catchUp(); });
+    bool inStep = false;
+    followDisk([this, &inStep] { inStep = follower_->catchUp(); });
+    mayWaitForTheMerge_ = inStep;
     // The merge holds the box's own changes: the next save writes them with the disk's.
     if (outsideVersionPending_.exchange(false))
         autosave_->changed(Autosave::MemoryBox);
@@ -195,8 +198,9 @@ Autosave::Job JournalKeeper::snapshot(int parts)
         });
         // Another version on disk is merged on the GUI thread first, then saved again.
         const std::optional<FileIdentity> onDisk = fileIdentity(paths.memory);
-        if (snapshot->memory && memoryFile_.loadedInFull() && !paths.state.empty() && onDisk && onDisk->regularFile
-            && changedSince(memoryFile_.version(), onDisk)) {
+        // Once only for a version that cannot be taken in: the save then keeps it aside.
+        if (snapshot->memory && onDisk && onDisk->regularFile && changedSince(memoryFile_.version(), onDisk)
+            && mayWaitForTheMerge_.exchange(false)) {
             saveJournal(memoryFile_, paths.memory, paths.draft, JournalSnapshot{std::nullopt, snapshot->draft},
                         [&kept](KeptAside aside) { kept = std::move(aside); });
             outsideVersionPending_ = true;

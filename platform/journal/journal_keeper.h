@@ -81,6 +81,9 @@ private:
     // A save found another version on disk and left the memory box unwritten (set on the
     // save's thread): the box has changes of its own until the merge took them in.
     std::atomic<bool> outsideVersionPending_ = false;
+    // A running save that finds another version on disk may leave it to the merge (read on
+    // the save's thread).
+    std::atomic<bool> mayWaitForTheMerge_ = false;
     std::unique_ptr<JournalFollower> follower_;
     JournalWatch *watch_ = nullptr;
     // Holds room for a painting thread until the memory file is loaded.

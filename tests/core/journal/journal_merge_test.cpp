@@ -85,6 +85,15 @@ TEST(JournalMerge, AConflictCopyFoldedTwiceAddsNothing)
     EXPECT_EQ(twice.entriesTakenIn, 0u);
 }
 
+TEST(JournalMerge, WithoutAnAncestorWhatEitherAddedIsKept)
+{
+    const JournalMerge merge = mergeWithoutAncestor(a2 + a1 + oldPart, b1 + a1 + oldPart);
+    EXPECT_EQ(merge.text, a2 + b1 + a1 + oldPart);
+    EXPECT_EQ(merge.entriesTakenIn, 1u);
+    EXPECT_EQ(mergeWithoutAncestor(b1 + a1 + oldPart, a2 + a1 + oldPart).text, merge.text);
+    EXPECT_EQ(mergeWithoutAncestor(oldPart, oldPart).text, oldPart);
+}
+
 TEST(JournalMerge, EditsFarApartOnBothSidesAreBothApplied)
 {
     std::string ancestor;
