@@ -134,9 +134,12 @@ void JournalFollower::apply(const JournalMerge &merge, bool sameAsTheDisk)
 
 void JournalFollower::foldConflictCopies()
 {
-    const std::filesystem::path journal(file_.path());
-    const std::string name = journal.filename().string();
     std::error_code error;
+    // Behind a link, the sync tool leaves its copies beside the file the link names.
+    std::filesystem::path journal = std::filesystem::canonical(file_.path(), error);
+    if (error)
+        journal = file_.path();
+    const std::string name = journal.filename().string();
     for (const auto &entry : std::filesystem::directory_iterator(journal.parent_path(), error)) {
         if (!isConflictCopyOf(entry.path().filename().string(), name) || !entry.is_regular_file(error))
             continue;

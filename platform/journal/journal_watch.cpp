@@ -1,5 +1,6 @@
 #include "platform/journal/journal_watch.h"
 
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QTimer>
 
@@ -12,8 +13,11 @@ JournalWatch::JournalWatch(QObject *parent, std::string journalPath, std::chrono
     settle_->setSingleShot(true);
     settle_->setInterval(settle);
     const QString file = QString::fromStdString(journalPath_);
-    const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
-    watcher_->addPath(slash > 0 ? file.left(slash) : QStringLiteral("/"));
+    watcher_->addPath(QFileInfo(file).absolutePath());
+    // A journal that is a link to a file in a sync tool's own folder changes there.
+    const QString target = QFileInfo(file).canonicalFilePath();
+    if (!target.isEmpty() && target != file)
+        watcher_->addPath(QFileInfo(target).absolutePath());
     watcher_->addPath(file);
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { heard(); });
     connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { heard(); });

@@ -160,6 +160,25 @@ private slots:
         QVERIFY(fixture->messages.empty());
     }
 
+    // A journal kept in a sync tool's own folder through a link: the new version and the
+    // conflict copy arrive there, and the link stays a link.
+    void aJournalBehindALinkIsFollowedWhereItLies()
+    {
+        std::filesystem::create_directory(fixture->path("synced"));
+        fixture->writeFile("synced/journal.tmt", old);
+        std::filesystem::create_symlink(fixture->path("synced/journal.tmt"), fixture->path("tormel.tmt"));
+        TfrmMain &window = fixture->open();
+        arrive("synced/journal.tmt", alsoFromThere + old);
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(fixture->memory()), alsoFromThere + old, wait);
+        arrive("synced/journal (conflicted copy 2004-05-17 090000).tmt", fromThere + old);
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(fixture->memory()), alsoFromThere + fromThere + old, wait);
+        QVERIFY(window.close());
+        QVERIFY(std::filesystem::is_symlink(fixture->path("tormel.tmt")));
+        QCOMPARE(fixture->readFile("synced/journal.tmt"), alsoFromThere + fromThere + old);
+        QCOMPARE(namesIn("synced", "journal"), std::vector<std::string>{"journal.tmt"});
+        QVERIFY(fixture->messages.empty());
+    }
+
     // A journal put back to an older version while the program was closed (a restore, a sync
     // tool that lets the newer file win) gets this machine's notes back, and says so once.
     void notesLostBehindItsBackComeBackAtTheNextStart()
