@@ -125,6 +125,11 @@ bool FindBar::romajiUnavailable() const
     return !romaji_->isEnabled();
 }
 
+QString FindBar::romajiReason() const
+{
+    return romaji_->isEnabled() ? QString() : romaji_->toolTip();
+}
+
 void FindBar::setRules(const SearchRules &rules)
 {
     const QSignalBlocker blocker(this);

@@ -32,6 +32,7 @@ public:
     // A romaji reading needs a sound dictionary; without one the toggle is off and says why.
     void setRomajiUnavailable(const QString &why);
     bool romajiUnavailable() const;
+    QString romajiReason() const;
     // The longest word the field takes; a longer paste is cut, and the bar says so.
     static constexpr int longestWord = 32767;
 

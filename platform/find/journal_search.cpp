@@ -186,11 +186,12 @@ bool JournalSearch::compile()
         romajiTried_ = true;
         std::string why;
         romaji_ = RomajiReading::open(romajiDictionary_, &why);
-        if (!romaji_) {
+        if (!romaji_)
             bar_->setRomajiUnavailable(QString::fromStdString(why));
-            bar_->showRemark(QStringLiteral("ローマ字は使えません"), QString::fromStdString(why));
-        }
     }
+    // Chosen and not to be had: every search says why it is a plain one.
+    if (bar_->rules().romaji && bar_->romajiUnavailable())
+        bar_->showRemark(QStringLiteral("ローマ字は使えません"), bar_->romajiReason());
     const SearchRules rules = bar_->activeRules();
     try {
         if (rules.romaji && romaji_) {
