@@ -83,11 +83,17 @@ TextSearch::~TextSearch() = default;
 
 std::optional<Found> TextSearch::next(std::string_view text, std::size_t from, std::size_t lastStart) const
 {
+    AnchorScan scan;
+    return nextIn(text, from, lastStart, scan);
+}
+
+std::optional<Found> TextSearch::nextIn(std::string_view text, std::size_t from, std::size_t lastStart, AnchorScan &scan) const
+{
     if (from > text.size() || from > lastStart)
         return std::nullopt;
     if (compiled_->anchorBytes.empty())
         return nextByPattern(text, from, lastStart);
-    return nextByAnchor(text, from, lastStart);
+    return nextByAnchor(text, from, lastStart, scan);
 }
 
 std::optional<Found> TextSearch::nextByPattern(std::string_view text, std::size_t from, std::size_t lastStart) const
@@ -122,7 +128,8 @@ std::optional<Found> TextSearch::nextByPattern(std::string_view text, std::size_
 // Every match holds the anchor character in one of its forms, a known number of bytes from
 // its start: memchr finds the forms' last bytes, far faster than the matcher can walk, and the
 // matcher runs only in the few bytes before each.
-std::optional<Found> TextSearch::nextByAnchor(std::string_view text, std::size_t from, std::size_t lastStart) const
+std::optional<Found> TextSearch::nextByAnchor(std::string_view text, std::size_t from, std::size_t lastStart,
+                                              AnchorScan &scan) const
 {
     const Compiled &c = *compiled_;
     const char *data = text.data();
@@ -133,17 +140,32 @@ std::optional<Found> TextSearch::nextByAnchor(std::string_view text, std::size_t
         longestForm = std::max(longestForm, form.size());
     const std::size_t scanEnd = lastStart >= size ? size : std::min(size, lastStart + c.anchorMost + longestForm);
     const std::size_t scanFrom = std::min(size, from + c.anchorLeast);
-    std::vector<std::size_t> nextAt(c.anchorBytes.size());
+    std::vector<std::size_t> &nextAt = scan.nextAt, &lookedTo = scan.lookedTo;
+    if (nextAt.size() != c.anchorBytes.size()) {
+        nextAt.assign(c.anchorBytes.size(), 0);
+        lookedTo.assign(c.anchorBytes.size(), 0);
+    }
+    // nextAt[i] is the byte's first place at or after where the last look began, lookedTo[i]
+    // how far that look went (size when it found it).
     auto seek = [&](std::size_t i, std::size_t at) {
         const void *hit = at < scanEnd ? std::memchr(data + at, c.anchorBytes[i], scanEnd - at) : nullptr;
         nextAt[i] = hit ? std::size_t(static_cast<const char *>(hit) - data) : size;
+        lookedTo[i] = hit ? size : scanEnd;
     };
-    for (std::size_t i = 0; i < nextAt.size(); ++i)
-        seek(i, scanFrom);
+    for (std::size_t i = 0; i < nextAt.size(); ++i) {
+        const bool known = nextAt[i] >= scanFrom && (nextAt[i] < size || lookedTo[i] >= scanEnd) && lookedTo[i] != 0;
+        if (!known)
+            seek(i, scanFrom);
+    }
+    std::size_t candidates = 0;
     while (true) {
         const std::size_t p = *std::min_element(nextAt.begin(), nextAt.end());
         if (p >= scanEnd)
             return std::nullopt;
+        // Where the anchor is everywhere, the matcher alone is faster (and its cost bounded
+        // by the length): no match starts before this candidate's earliest start.
+        if (++candidates > 1024 && (p - scanFrom) / candidates < 64)
+            return nextByPattern(text, std::max(from, p > c.anchorMost + longestForm ? p - c.anchorMost - longestForm : 0), lastStart);
         for (const std::string &form : c.anchorForms) {
             if (static_cast<unsigned char>(form.back()) != static_cast<unsigned char>(data[p]) || p + 1 < form.size())
                 continue;
@@ -186,7 +208,9 @@ std::optional<Found> TextSearch::lastIn(std::string_view text, std::size_t from,
     std::optional<Found> last;
     if (before == 0 || from >= before)
         return last;
-    for (auto found = next(text, from, before - 1); found; found = next(text, found->start + found->length, before - 1))
+    AnchorScan scan;
+    for (auto found = nextIn(text, from, before - 1, scan); found;
+         found = nextIn(text, found->start + found->length, before - 1, scan))
         last = found;
     return last;
 }
@@ -196,8 +220,9 @@ std::size_t TextSearch::count(std::string_view text, std::size_t from, std::size
 {
     std::size_t matches = 0;
     std::size_t at = from;
+    AnchorScan scan;
     while (at < to) {
-        const auto found = next(text, at, to - 1);
+        const auto found = nextIn(text, at, to - 1, scan);
         if (!found)
             break;
         ++matches;

@@ -49,8 +49,14 @@ public:
                       std::vector<std::size_t> *starts = nullptr) const;
 
 private:
+    // Where each of the anchor's bytes is next, as far as memchr has looked: one run of
+    // searches through a text (a count) looks at each byte once, not once per match.
+    struct AnchorScan {
+        std::vector<std::size_t> nextAt, lookedTo;
+    };
+    std::optional<Found> nextIn(std::string_view text, std::size_t from, std::size_t lastStart, AnchorScan &scan) const;
     std::optional<Found> nextByPattern(std::string_view text, std::size_t from, std::size_t lastStart) const;
-    std::optional<Found> nextByAnchor(std::string_view text, std::size_t from, std::size_t lastStart) const;
+    std::optional<Found> nextByAnchor(std::string_view text, std::size_t from, std::size_t lastStart, AnchorScan &scan) const;
     struct Compiled;
     std::unique_ptr<Compiled> compiled_;
 };

@@ -217,6 +217,11 @@ bool JournalSearch::compile()
 // Each change of the word or the rules: the nearest match from where the search started.
 void JournalSearch::restart()
 {
+    // The last word's match, still selected, is no match of this one: the caret stays at its
+    // start, and nothing the user types next replaces it.
+    if (current_ && box_->SendScintilla(Sci::SCI_GETSELECTIONSTART) == long(current_->start) &&
+        box_->SendScintilla(Sci::SCI_GETSELECTIONEND) == long(current_->start + current_->length))
+        box_->SendScintilla(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(current_->start));
     tallyTimer_->stop();
     walkTimer_->stop();
     walk_.running = false;

@@ -2,7 +2,9 @@
 # Find in the real program: Ctrl+F, a full-width word found by typing its half-width form,
 # the match selected in the memory box (copied and pasted into the input box, then added, so
 # the memory file shows exactly what was selected); word wrap switched on from the 書式 menu
-# and remembered at the next start.
+# and remembered at the next start. Then a 100 MiB journal whose only match is in its oldest
+# entry: the user leaves the field for the memory box and types before the search has gone
+# through it, and what is typed goes where the caret is; no old entry is overwritten.
 source "$(dirname "$0")/lib.sh"
 
 start_display
@@ -39,4 +41,34 @@ pid=$TORMEL_PID
 wait_main_window "$pid"
 close_with_ctrl_q "$pid" "$WINDOW"
 grep -q $'^WordWrap=1\r$' "$dir/app/tormel.ini" || fail "word wrap lost at the next start: $(cat "$dir/app/tormel.ini")"
+
+log "100 MiB: the search still running when the user moves into the memory box and types"
+dir="$(new_program_folder)"
+memory="$dir/app/tormel.tmt"
+# Every entry is full of ず, whose last byte is that of ｚ: the search looks closely all the
+# way down, and the keys below come before it ends.
+{ yes $'[2026/01/01 9:00:00]\r\nまずはずっと the quick brown fox ずずずずずず\r\n\r' || true; } | head -c $((100 << 20)) >"$memory"
+printf '\r\n\r\n[2019/05/17 9:00:00]\r\nZQXW\r\n\r\n' >>"$memory"
+cp "$memory" "$e2e_tmp/big.tmt"
+start_tormel "$dir"
+pid=$TORMEL_PID
+wait_main_window "$pid"
+main=$WINDOW
+press "$main" ctrl+f
+focus_window "$main"
+xdotool type --delay 1 zqxw
+xdotool key --clearmodifiers shift+F6
+xdotool type --delay 1 "he quick brown fox"
+sleep 3
+close_with_ctrl_q "$pid" "$main"
+{
+  printf 'he quick brown fox'
+  cat "$e2e_tmp/big.tmt"
+} >"$e2e_tmp/expected-big.tmt"
+cmp -s "$memory" "$e2e_tmp/expected-big.tmt" || {
+  echo "the journal begins:" >&2
+  head -c 160 "$memory" | od -c >&2
+  grep -c ZQXW "$memory" >&2
+  fail "the journal changed elsewhere than at the caret: $(cmp "$memory" "$e2e_tmp/expected-big.tmt" 2>&1 | head -n 1)"
+}
 log "passed"

@@ -136,6 +136,19 @@ TEST(TextSearch, TheAnchorFindsWhatThePatternFinds)
     }
 }
 
+// Where the rarest character is everywhere the matcher takes over, and finds the same.
+TEST(TextSearch, ADenseAnchorFindsWhatThePatternFinds)
+{
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += i % 997 == 0 ? "ｚｑｘｗ " : "zqx ";
+    const SearchPlan plan = searchPlanFor("zqxw", {});
+    const TextSearch anchored(plan, true);
+    const TextSearch plain(searchPatternFor("zqxw", {}), true);
+    EXPECT_EQ(everyMatch(anchored, text), everyMatch(plain, text));
+    EXPECT_EQ(everyMatch(anchored, text).size(), 21u);
+}
+
 // Overlapping matches are counted each after the one before: "ww" twice in "wwwww".
 TEST(TextSearch, OverlappingMatchesCountEachAfterTheOneBefore)
 {
