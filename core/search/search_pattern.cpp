@@ -243,12 +243,20 @@ std::vector<std::string> formsOf(char32_t c, const SearchRules &rules)
     return bytes;
 }
 
-// How often a byte ends a character in a Japanese journal with some ASCII in it: a rough
-// guide to which character of the word is the rarest.
-double lastByteFrequency(unsigned char b)
+// How often a byte comes in a Japanese journal with some ASCII in it: a rough guide to which
+// character of the word is the rarest, and which of its bytes.
+double byteFrequency(unsigned char b)
 {
+    if (b >= 0x80 && b <= 0xBF)
+        return 1.0; // a continuation byte: about evenly spread
+    if (b == 0xE3)
+        return 12.0; // kana and CJK punctuation
+    if (b >= 0xE4 && b <= 0xE9)
+        return 3.0; // ideographs
+    if (b == 0xEF)
+        return 0.4; // full-width forms
     if (b >= 0x80)
-        return 1.0; // the last byte of a multi-byte character: about evenly spread
+        return 0.2;
     if (b == ' ' || b == '\r' || b == '\n')
         return 6.0;
     static constexpr std::string_view common = "etaoinsrhldcu", middling = "mfpgwybv0123456789.:-/", rare = "kjxqz";
@@ -291,18 +299,26 @@ SearchPlan searchPlanFor(std::string_view word, const SearchRules &rules)
         const char32_t c = characters[i];
         if (formsKnown(c)) {
             std::vector<std::string> forms = formsOf(c, rules);
-            std::vector<unsigned char> lastBytes;
+            std::vector<unsigned char> keyBytes;
+            std::vector<std::size_t> keys;
             double frequency = 0;
             for (const std::string &form : forms) {
-                const auto last = static_cast<unsigned char>(form.back());
-                if (std::find(lastBytes.begin(), lastBytes.end(), last) == lastBytes.end()) {
-                    lastBytes.push_back(last);
-                    frequency += lastByteFrequency(last);
+                std::size_t key = form.size() - 1;
+                for (std::size_t k = 0; k < form.size(); ++k) {
+                    if (byteFrequency(static_cast<unsigned char>(form[k])) < byteFrequency(static_cast<unsigned char>(form[key])))
+                        key = k;
+                }
+                keys.push_back(key);
+                const auto byte = static_cast<unsigned char>(form[key]);
+                if (std::find(keyBytes.begin(), keyBytes.end(), byte) == keyBytes.end()) {
+                    keyBytes.push_back(byte);
+                    frequency += byteFrequency(byte);
                 }
             }
             if (frequency < rarest) {
                 rarest = frequency;
                 plan.anchorForms = std::move(forms);
+                plan.anchorKeys = std::move(keys);
                 plan.anchorLeast = least;
                 plan.anchorMost = most;
             }

@@ -21,8 +21,9 @@ std::string searchPatternFor(std::string_view word, const SearchRules &rules);
 struct SearchPlan {
     std::vector<std::string> pieces;
     // UTF-8 forms of the rarest character (case included); empty when no character's forms
-    // are all known.
+    // are all known. Each form's rarest byte is the one to look for: its place in the form.
     std::vector<std::string> anchorForms;
+    std::vector<std::size_t> anchorKeys;
     // How many bytes of the match can come before that character, at least and at most.
     std::size_t anchorLeast = 0, anchorMost = 0;
 };

@@ -19,6 +19,7 @@ struct TextSearch::Compiled {
     pcre2_match_context *context = nullptr;
     pcre2_jit_stack *stack = nullptr;
     std::vector<std::string> anchorForms;
+    std::vector<std::size_t> anchorKeys;
     std::vector<unsigned char> anchorBytes;
     std::size_t anchorLeast = 0, anchorMost = 0;
     ~Compiled()
@@ -64,18 +65,25 @@ TextSearch::TextSearch(const SearchPlan &plan, bool ignoreCase)
     // A reading's pattern can nest deeply: room to grow beyond the JIT's 32 KiB default.
     compiled_->stack = pcre2_jit_stack_create(32 * 1024, 8 * 1024 * 1024, nullptr);
     pcre2_jit_stack_assign(compiled_->context, nullptr, compiled_->stack);
+    // A pattern whose every match starts with one code unit is already found by memchr
+    // inside PCRE2: the anchor would only add its own pass.
+    std::uint32_t firstCodeType = 0;
+    pcre2_pattern_info(compiled_->pieces.front(), PCRE2_INFO_FIRSTCODETYPE, &firstCodeType);
+    if (firstCodeType == 1)
+        return;
     compiled_->anchorForms = plan.anchorForms;
-    for (const std::string &form : plan.anchorForms) {
-        const auto last = static_cast<unsigned char>(form.back());
-        if (std::find(compiled_->anchorBytes.begin(), compiled_->anchorBytes.end(), last) == compiled_->anchorBytes.end())
-            compiled_->anchorBytes.push_back(last);
+    compiled_->anchorKeys = plan.anchorKeys;
+    for (std::size_t i = 0; i < plan.anchorForms.size(); ++i) {
+        const auto key = static_cast<unsigned char>(plan.anchorForms[i][plan.anchorKeys[i]]);
+        if (std::find(compiled_->anchorBytes.begin(), compiled_->anchorBytes.end(), key) == compiled_->anchorBytes.end())
+            compiled_->anchorBytes.push_back(key);
     }
     compiled_->anchorLeast = plan.anchorLeast;
     compiled_->anchorMost = plan.anchorMost;
 }
 
 TextSearch::TextSearch(const std::string &pattern, bool ignoreCase)
-    : TextSearch(SearchPlan{{pattern}, {}, 0, 0}, ignoreCase)
+    : TextSearch(SearchPlan{{pattern}, {}, {}, 0, 0}, ignoreCase)
 {
 }
 
@@ -126,7 +134,7 @@ std::optional<Found> TextSearch::nextByPattern(std::string_view text, std::size_
 }
 
 // Every match holds the anchor character in one of its forms, a known number of bytes from
-// its start: memchr finds the forms' last bytes, far faster than the matcher can walk, and the
+// its start: memchr finds each form's rarest byte, far faster than the matcher can walk, and the
 // matcher runs only in the few bytes before each.
 std::optional<Found> TextSearch::nextByAnchor(std::string_view text, std::size_t from, std::size_t lastStart,
                                               AnchorScan &scan) const
@@ -166,11 +174,13 @@ std::optional<Found> TextSearch::nextByAnchor(std::string_view text, std::size_t
         // by the length): no match starts before this candidate's earliest start.
         if (++candidates > 1024 && (p - scanFrom) / candidates < 64)
             return nextByPattern(text, std::max(from, p > c.anchorMost + longestForm ? p - c.anchorMost - longestForm : 0), lastStart);
-        for (const std::string &form : c.anchorForms) {
-            if (static_cast<unsigned char>(form.back()) != static_cast<unsigned char>(data[p]) || p + 1 < form.size())
+        for (std::size_t f = 0; f < c.anchorForms.size(); ++f) {
+            const std::string &form = c.anchorForms[f];
+            const std::size_t key = c.anchorKeys[f];
+            if (static_cast<unsigned char>(form[key]) != static_cast<unsigned char>(data[p]) || p < key)
                 continue;
-            const std::size_t anchor = p + 1 - form.size();
-            if (anchor < c.anchorLeast || std::memcmp(data + anchor, form.data(), form.size()) != 0)
+            const std::size_t anchor = p - key;
+            if (anchor < c.anchorLeast || anchor + form.size() > size || std::memcmp(data + anchor, form.data(), form.size()) != 0)
                 continue;
             const std::size_t windowStart = std::max(from, anchor > c.anchorMost ? anchor - c.anchorMost : 0);
             const std::size_t windowEnd = std::min(lastStart, anchor - c.anchorLeast);

@@ -270,14 +270,15 @@ private slots:
     // note added from the field) ends without selecting: the keys typed never replace a match.
     void aSearchStillRunningNeverSelectsOnceTheUserMovedOn_data()
     {
-        QTest::addColumn<bool>("intoTheBox");
-        QTest::newRow("Shift+F6 into the memory box and type") << true;
-        QTest::newRow("Ctrl+N from the field") << false;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Shift+F6 into the memory box") << QStringLiteral("into the box");
+        QTest::newRow("Shift+F6 into the memory box and type at once") << QStringLiteral("into the box, typing");
+        QTest::newRow("Ctrl+N from the field") << QStringLiteral("note");
     }
 
     void aSearchStillRunningNeverSelectsOnceTheUserMovedOn()
     {
-        QFETCH(bool, intoTheBox);
+        QFETCH(QString, how);
         const std::string journal = journalWithTheWordAtTheEnd("ZQXW");
         fixture->writeFile("tormel.tmt", journal);
         fixture->open();
@@ -287,25 +288,24 @@ private slots:
         press(Qt::Key_F, Qt::ControlModifier);
         QTest::keyClicks(&field(), QStringLiteral("zqxw"));
         QCOMPARE(status(), QStringLiteral("…"));
-        std::string expected = journal;
-        if (intoTheBox) {
-            press(Qt::Key_F6, Qt::ShiftModifier);
-            QCOMPARE(QApplication::focusWidget(), &fixture->memory());
-            QTest::keyClicks(&fixture->memory(), QStringLiteral("he"));
-            expected = "he" + journal;
-        } else {
+        std::string expected = "xy" + journal;
+        if (how == QStringLiteral("note")) {
             fixture->input().replaceAllBytes("note");
             QTest::keyClick(&field(), Qt::Key_N, Qt::ControlModifier);
             expected = textOf(fixture->memory());
+        } else {
+            press(Qt::Key_F6, Qt::ShiftModifier);
+            QCOMPARE(QApplication::focusWidget(), &fixture->memory());
+            if (how.endsWith(QStringLiteral("typing"))) {
+                QTest::keyClicks(&fixture->memory(), QStringLiteral("he"));
+                expected = "hexy" + journal;
+            }
         }
         QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("1 件"), 10000);
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("xy"));
+        if (how != QStringLiteral("note"))
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("xy"));
         QCOMPARE(selected(), QString());
-        QVERIFY(textOf(fixture->memory()).find("ZQXW") != std::string::npos);
-        if (intoTheBox)
-            QCOMPARE(textOf(fixture->memory()), "hexy" + journal);
-        else
-            QCOMPARE(textOf(fixture->memory()), expected);
+        QCOMPARE(textOf(fixture->memory()), expected);
     }
 
     // Overlapping words are counted each after the one before; next and previous go round
