@@ -95,6 +95,7 @@ double longestStallTyping(const std::string &journal, const QString &word)
 // grep's CPU time (user and system) on a file, in ms.
 double grepMs(const std::vector<std::string> &arguments)
 {
+    std::fflush(stdout);
     const pid_t child = fork();
     if (child == 0) {
         std::vector<char *> argv;
@@ -185,7 +186,9 @@ double longestStallLongRomaji(const std::string &journal)
     longest = std::max(longest, longestGapWhileRunning(1000));
     key.start();
     bar->field()->setText(word.left(32765));
-    longest = std::max(longest, double(key.nsecsElapsed()) / 1e6);
+    const double again = double(key.nsecsElapsed()) / 1e6;
+    std::printf("  (first paste %.1f ms, the next change %.1f ms)\n", longest, again);
+    longest = std::max(longest, again);
     return std::max(longest, longestGapWhileRunning(1000));
 }
 

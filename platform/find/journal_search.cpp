@@ -5,6 +5,7 @@
 #include "platform/boxes/text_box.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPalette>
 #include <QTimer>
 
@@ -174,6 +175,7 @@ void JournalSearch::close()
 
 bool JournalSearch::compile()
 {
+    stretch_ = firstStretch;
     search_.reset();
     current_.reset();
     const QByteArray word = bar_->word().toUtf8();
@@ -258,15 +260,18 @@ void JournalSearch::tallyStep()
 {
     if (!search_ || !tally_.running)
         return;
+    QElapsedTimer cost;
+    cost.start();
     const std::string_view all = text();
     const std::size_t end = tally_.wrapped ? std::min(tally_.origin, all.size()) : all.size();
-    const std::size_t to = std::min(end, tally_.at + stretch);
+    const std::size_t to = std::min(end, tally_.at + stretch_);
     std::vector<std::size_t> &starts = tally_.wrapped ? tally_.wrappedStarts : tally_.starts;
     const std::size_t before = starts.size();
     std::size_t resume = to;
     if (tally_.at < to)
         tally_.total += search_->count(all, tally_.at, to, &resume, tally_.capped ? nullptr : &starts);
     tally_.at = resume;
+    adaptStretch(cost.nsecsElapsed());
     if (tally_.seeking && starts.size() > before) {
         tally_.seeking = false;
         deliver(starts[before], tally_.wrapped ? FindBar::Wrap::ToTop : FindBar::Wrap::None, tally_.expectation);
@@ -295,6 +300,16 @@ void JournalSearch::tallyStep()
         showIndex();
 }
 
+// About 10 ms a turn: the window answers between turns well within 50 ms.
+void JournalSearch::adaptStretch(qint64 nanoseconds)
+{
+    constexpr qint64 cheap = 3'000'000, dear = 12'000'000;
+    if (nanoseconds < cheap)
+        stretch_ = std::min(stretch, stretch_ * 4);
+    else if (nanoseconds > dear)
+        stretch_ = std::max(std::size_t(16) << 10, stretch_ / 2);
+}
+
 void JournalSearch::startWalk(bool forward, const Expectation &expectation, bool stepNow)
 {
     walk_ = {};
@@ -314,13 +329,15 @@ void JournalSearch::walkStep()
 {
     if (!search_ || !walk_.running)
         return;
+    QElapsedTimer cost;
+    cost.start();
     const std::string_view all = text();
     walk_.from = std::min(walk_.from, all.size());
     std::optional<Found> found;
     bool done = false;
     if (walk_.forward) {
         const std::size_t end = walk_.wrapped ? walk_.from : all.size();
-        const std::size_t last = std::min(end, walk_.at + stretch);
+        const std::size_t last = std::min(end, walk_.at + stretch_);
         if (walk_.at < last)
             found = search_->next(all, walk_.at, last - 1);
         walk_.at = last;
@@ -331,7 +348,7 @@ void JournalSearch::walkStep()
         }
     } else {
         const std::size_t low = walk_.wrapped ? walk_.from : 0;
-        const std::size_t from = walk_.at > low + stretch ? walk_.at - stretch : low;
+        const std::size_t from = walk_.at > low + stretch_ ? walk_.at - stretch_ : low;
         found = search_->lastIn(all, from, walk_.at);
         walk_.at = from;
         if (!found && walk_.at <= low) {
@@ -340,6 +357,7 @@ void JournalSearch::walkStep()
             walk_.at = all.size();
         }
     }
+    adaptStretch(cost.nsecsElapsed());
     if (found) {
         walk_.running = false;
         const FindBar::Wrap wrap = !walk_.wrapped ? FindBar::Wrap::None

@@ -40,8 +40,11 @@ public:
     // Closes the bar; the box gets the focus back with the match still selected.
     void close();
 
-    // How many bytes a turn of the event loop searches at most.
+    // How many bytes a turn of the event loop searches at most, and at first: the stretch
+    // grows while a turn costs little and shrinks when it costs much (a romaji reading's
+    // pattern can cost a hundred times a plain word's per byte).
     static constexpr std::size_t stretch = std::size_t(4) << 20;
+    static constexpr std::size_t firstStretch = std::size_t(64) << 10;
     // The most match positions kept for next, previous and the index (8 bytes each).
     static constexpr std::size_t keptMatches = std::size_t(1) << 21;
 
@@ -82,6 +85,8 @@ private:
     bool compile();
     void startTally(bool seeking, const Expectation &expectation, bool stepNow);
     void tallyStep();
+    // The next stretch's size from what this one cost.
+    void adaptStretch(qint64 nanoseconds);
     void startWalk(bool forward, const Expectation &expectation, bool stepNow);
     void walkStep();
     void journalChanged();
@@ -104,6 +109,7 @@ private:
     std::optional<Found> current_;
     Tally tally_;
     Walk walk_;
+    std::size_t stretch_ = firstStretch;
     QTimer *tallyTimer_;
     QTimer *walkTimer_;
 };
