@@ -22,7 +22,7 @@ public:
     // it: each of those opens a dictionary search of its own (about 6 ms and 4 KB of pattern),
     // and beyond these the lookup would hold the window.
     static constexpr std::size_t longestReading = 32;
-    static constexpr std::size_t mostCapitals = 4;
+    static constexpr std::size_t mostCapitals = 3;
 
     // Why there can be no reading from this dictionary (it is missing), or nothing when there
     // may be one: asked before the dictionary is loaded, which takes a moment.

@@ -40,13 +40,25 @@ JournalSearch::JournalSearch(TextBox *box, FindBar *bar, std::string romajiDicti
     , romajiDictionary_(std::move(romajiDictionary))
     , tallyTimer_(new QTimer(this))
     , walkTimer_(new QTimer(this))
+    , romajiWait_(new QTimer(this))
 {
+    romajiWait_->setSingleShot(true);
+    connect(romajiWait_, &QTimer::timeout, this, [this] {
+        if (romajiLoaded())
+            restart();
+        else
+            romajiWait_->start(10);
+    });
     tallyTimer_->setSingleShot(true);
     walkTimer_->setSingleShot(true);
     connect(tallyTimer_, &QTimer::timeout, this, &JournalSearch::tallyStep);
     connect(walkTimer_, &QTimer::timeout, this, &JournalSearch::walkStep);
     connect(bar_, &FindBar::wordChanged, this, &JournalSearch::restart);
-    connect(bar_, &FindBar::rulesChanged, this, &JournalSearch::restart);
+    connect(bar_, &FindBar::rulesChanged, this, [this] {
+        if (bar_->activeRules().romaji)
+            startLoadingRomaji();
+        restart();
+    });
     connect(bar_, &FindBar::nextWanted, this, &JournalSearch::findNext);
     connect(bar_, &FindBar::previousWanted, this, &JournalSearch::findPrevious);
     connect(bar_, &FindBar::closeWanted, this, &JournalSearch::close);
@@ -100,6 +112,8 @@ void JournalSearch::open(const QString &word)
     if (!bar_->isVisible())
         origin_ = std::size_t(box_->SendScintilla(Sci::SCI_GETSELECTIONSTART));
     const bool sameWord = word.isEmpty() || word == bar_->word();
+    if (bar_->activeRules().romaji)
+        startLoadingRomaji();
     bar_->open(word);
     if (sameWord)
         restart();
@@ -163,6 +177,7 @@ void JournalSearch::move(bool forward)
 
 void JournalSearch::close()
 {
+    romajiWait_->stop();
     tallyTimer_->stop();
     walkTimer_->stop();
     walk_.running = false;
@@ -173,23 +188,49 @@ void JournalSearch::close()
     box_->setFocus(Qt::OtherFocusReason);
 }
 
-bool JournalSearch::compile()
+void JournalSearch::startLoadingRomaji()
+{
+    if (romajiTried_)
+        return;
+    romajiTried_ = true;
+    romajiLoad_ = std::async(std::launch::async, [dictionary = romajiDictionary_] {
+        std::string why;
+        auto reading = RomajiReading::open(dictionary, &why);
+        return std::pair{std::move(reading), why};
+    });
+}
+
+// Whether the load has ended; then the reading is there, or the toggle says why not.
+bool JournalSearch::romajiLoaded()
+{
+    if (!romajiLoad_.valid())
+        return true;
+    if (romajiLoad_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return false;
+    auto [reading, why] = romajiLoad_.get();
+    romaji_ = std::move(reading);
+    if (!romaji_)
+        bar_->setRomajiUnavailable(QString::fromStdString(why));
+    return true;
+}
+
+JournalSearch::Compiled JournalSearch::compile()
 {
     stretch_ = firstStretch;
     search_.reset();
     current_.reset();
     const QByteArray word = bar_->word().toUtf8();
     if (word.isEmpty())
-        return false;
+        return Compiled::Nothing;
     const std::string_view bytes(word.constData(), std::size_t(word.size()));
     if (bar_->word().size() >= FindBar::longestWord)
         bar_->showRemark(QStringLiteral("検索語は %1 文字までです").arg(FindBar::longestWord));
-    if (bar_->activeRules().romaji && !romajiTried_) {
-        romajiTried_ = true;
-        std::string why;
-        romaji_ = RomajiReading::open(romajiDictionary_, &why);
-        if (!romaji_)
-            bar_->setRomajiUnavailable(QString::fromStdString(why));
+    if (bar_->activeRules().romaji) {
+        startLoadingRomaji();
+        if (!romajiLoaded()) {
+            romajiWait_->start(10);
+            return Compiled::WaitingForTheDictionary;
+        }
     }
     // Chosen and not to be had: every search says why it is a plain one.
     if (bar_->rules().romaji && bar_->romajiUnavailable())
@@ -203,17 +244,17 @@ bool JournalSearch::compile()
                 bar_->showRemark(QStringLiteral("ローマ字は先頭の %1 文字で探します").arg(RomajiReading::longestReading));
             if (!pattern.empty()) {
                 search_ = std::make_unique<TextSearch>(pattern, rules.ignoreCase);
-                return true;
+                return Compiled::Search;
             }
         }
         const SearchPlan plan = searchPlanFor(bytes, rules);
         if (plan.pieces.empty())
-            return false;
+            return Compiled::Nothing;
         search_ = std::make_unique<TextSearch>(plan, rules.ignoreCase);
     } catch (const std::invalid_argument &) {
-        return false; // a reading the dictionary spells as no pattern finds nothing
+        return Compiled::Nothing; // a reading the dictionary spells as no pattern finds nothing
     }
-    return true;
+    return Compiled::Search;
 }
 
 // Each change of the word or the rules: the nearest match from where the search started.
@@ -226,11 +267,17 @@ void JournalSearch::restart()
         box_->SendScintilla(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(current_->start));
     tallyTimer_->stop();
     walkTimer_->stop();
+    romajiWait_->stop();
     walk_.running = false;
     tally_ = {};
     clearMarks();
     bar_->clearStatus();
-    if (!compile()) {
+    const Compiled compiled = compile();
+    if (compiled == Compiled::WaitingForTheDictionary) {
+        bar_->showCount(0, 0);
+        return;
+    }
+    if (compiled == Compiled::Nothing) {
         if (!bar_->word().isEmpty())
             bar_->showNotFound();
         return;

@@ -14,6 +14,8 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <future>
+#include <utility>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,7 +84,12 @@ private:
     bool readyToMove();
     void move(bool forward);
     void restart();
-    bool compile();
+    enum class Compiled { Search, Nothing, WaitingForTheDictionary };
+    Compiled compile();
+    // The dictionary loads on a thread of its own (a tenth of a second), from the moment a
+    // romaji search may come.
+    void startLoadingRomaji();
+    bool romajiLoaded();
     void startTally(bool seeking, const Expectation &expectation, bool stepNow);
     void tallyStep();
     // The next stretch's size from what this one cost.
@@ -103,6 +110,7 @@ private:
     std::unique_ptr<TextSearch> search_;
     std::unique_ptr<RomajiReading> romaji_;
     bool romajiTried_ = false;
+    std::future<std::pair<std::unique_ptr<RomajiReading>, std::string>> romajiLoad_;
     std::size_t origin_ = 0;
     // Each change of the box's text counts one up: what was found in another version is stale.
     std::uint64_t version_ = 1;
@@ -112,6 +120,7 @@ private:
     std::size_t stretch_ = firstStretch;
     QTimer *tallyTimer_;
     QTimer *walkTimer_;
+    QTimer *romajiWait_;
 };
 
 } // namespace tormel

@@ -205,7 +205,7 @@ TEST(RomajiReading, ALongWordIsCutToTheLongestReading)
     const std::string pattern = reading->patternFor(word, {}, &cut);
     EXPECT_TRUE(cut);
     const TextSearch search(pattern, true);
-    EXPECT_TRUE(search.next("かかかか", 0));
+    EXPECT_TRUE(search.next("かかか", 0));
     reading->patternFor("nihon", {}, &cut);
     EXPECT_FALSE(cut);
 }

@@ -422,10 +422,10 @@ private slots:
         QToolButton *romaji = nullptr;
         for (QToolButton *toggle : findBar->findChildren<QToolButton *>())
             romaji = toggle->text() == QStringLiteral("ローマ字") ? toggle : romaji;
-        QVERIFY(!romaji->isEnabled());
+        QTRY_VERIFY(!romaji->isEnabled());
         QVERIFY2(romaji->toolTip().contains(QStringLiteral("壊れています")), qPrintable(romaji->toolTip()));
-        const QString shown = findBar->findChild<QLabel *>(QStringLiteral("findStatus"))->text();
-        QCOMPARE(shown, QStringLiteral("ローマ字は使えません 1 / 1"));
+        QTRY_COMPARE(findBar->findChild<QLabel *>(QStringLiteral("findStatus"))->text(),
+                     QStringLiteral("ローマ字は使えません 1 / 1"));
         QVERIFY(findBar->rules().romaji);
         QVERIFY(!findBar->activeRules().romaji);
     }
