@@ -83,8 +83,8 @@ int main(int argc, char **argv)
         const char *word;
         bool insensitive;
     };
-    std::printf("%-10s %-12s %10s %10s %8s %8s %12s\n", "word", "rules", "grep ms", "ours ms", "ratio", "matches",
-                "first ms");
+    std::printf("%-10s %-12s %10s %10s %8s %12s %8s %12s\n", "word", "rules", "grep ms", "ours ms", "ratio", "spread",
+                "matches", "first ms");
     for (const Case c : {Case{"build", false}, Case{"東京駅", false}, Case{"build", true}, Case{"東京駅", true},
                          Case{"ZQXW", false}, Case{"ZQXW", true}}) {
         tormel::SearchRules rules{c.insensitive, c.insensitive, false, false};
@@ -109,8 +109,10 @@ int main(int argc, char **argv)
             ourTimes.push_back(ours);
             ratios.push_back(ours / std::max(grep, 1e-6));
         }
-        std::printf("%-10s %-12s %10.1f %10.1f %8.2f %8zu %12.3f\n", c.word, c.insensitive ? "insensitive" : "literal",
-                    median(grepTimes) * 1e3, median(ourTimes) * 1e3, median(ratios), matches, median(firstTimes) * 1e3);
+        const auto [least, most] = std::minmax_element(ratios.begin(), ratios.end());
+        std::printf("%-10s %-12s %10.1f %10.1f %8.2f %5.2f-%-6.2f %8zu %12.3f\n", c.word,
+                    c.insensitive ? "insensitive" : "literal", median(grepTimes) * 1e3, median(ourTimes) * 1e3,
+                    median(ratios), *least, *most, matches, median(firstTimes) * 1e3);
     }
     std::filesystem::remove(file);
     return 0;
