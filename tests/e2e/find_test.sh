@@ -45,9 +45,9 @@ grep -q $'^WordWrap=1\r$' "$dir/app/tormel.ini" || fail "word wrap lost at the n
 log "100 MiB: the search still running when the user moves into the memory box and types"
 dir="$(new_program_folder)"
 memory="$dir/app/tormel.tmt"
-# Every entry is full of ず, whose last byte is that of ｚ: the search looks closely all the
-# way down, and the keys below come before it ends.
-{ yes $'[2026/01/01 9:00:00]\r\nまずはずっと the quick brown fox ずずずずずず\r\n\r' || true; } | head -c $((100 << 20)) >"$memory"
+# Every entry is full of full-width forms, which begin with the byte that ｚ and Ｚ begin with:
+# the search looks closely all the way down (about 0.2 s), and the keys below come before it ends.
+{ yes $'[2026/01/01 9:00:00]\r\n（ＡＢＣ）：ＤＥＦ、ＧＨＩ。ＪＫＬ・ＭＮＯ\r\n\r' || true; } | head -c $((100 << 20)) >"$memory"
 printf '\r\n\r\n[2019/05/17 9:00:00]\r\nZQXW\r\n\r\n' >>"$memory"
 cp "$memory" "$e2e_tmp/big.tmt"
 start_tormel "$dir"
