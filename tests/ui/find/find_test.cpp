@@ -1,6 +1,7 @@
 #include "core/search/romaji_reading.h"
 #include "platform/find/find_bar.h"
 #include "platform/find/journal_search.h"
+#include "platform/journal/box_take_in.h"
 #include "tests/ui/ui_test.h"
 #include "tests/ui/window_fixture.h"
 
@@ -226,7 +227,8 @@ private slots:
             fixture->answers.push_back(MessageAnswer::Yes);
             fixture->window->M3Click();
         } else {
-            fixture->memory().replaceAllBytes("[9] abc\r\n[8] nothing\r\n[7] an abc and abc\r\n");
+            // As the journal's follower takes in another program's version of the file.
+            takeInVersion(fixture->memory(), "[9] abc\r\n[8] nothing\r\n[7] an abc and abc\r\n" + textOf(fixture->memory()).substr(13));
         }
         field().setFocus();
         QTRY_VERIFY(!status().endsWith(QStringLiteral("…")));
