@@ -432,6 +432,17 @@ private slots:
         QVERIFY(!findBar->activeRules().romaji);
     }
 
+    // Romaji=1 stays in the settings file through a run without a usable dictionary.
+    void theRomajiChoiceIsKeptWithoutItsDictionary()
+    {
+        fixture->writeFile("tormel.ini", "[Options]\r\nRomaji=1\r\n");
+        openWithJournal();
+        bar().setRomajiUnavailable(QStringLiteral("ローマ字の辞書がありません"));
+        QVERIFY(!bar().activeRules().romaji);
+        QVERIFY(fixture->window->close());
+        QVERIFY2(fixture->readFile("tormel.ini").find("Romaji=1\r\n") != std::string::npos, fixture->readFile("tormel.ini").c_str());
+    }
+
     // The toggles show on and off apart, a screen reader hears which, and five-digit figures
     // fit in the bar.
     void togglesSayTheirStateAndFiguresFit()
