@@ -196,23 +196,6 @@ std::optional<Found> TextSearch::nextByAnchor(std::string_view text, std::size_t
     }
 }
 
-// Forward searches over ever longer stretches before `before`, so a match near it costs
-// little and one far back costs no more than twice a search from there.
-std::optional<Found> TextSearch::previous(std::string_view text, std::size_t before) const
-{
-    before = std::min(before, text.size());
-    std::size_t stretch = 64 * 1024;
-    std::size_t searchedFrom = before;
-    while (searchedFrom > 0) {
-        const std::size_t from = before > stretch ? before - stretch : 0;
-        if (const auto last = lastIn(text, from, searchedFrom))
-            return last;
-        searchedFrom = from;
-        stretch *= 2;
-    }
-    return std::nullopt;
-}
-
 std::optional<Found> TextSearch::lastIn(std::string_view text, std::size_t from, std::size_t before) const
 {
     std::optional<Found> last;

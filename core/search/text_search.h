@@ -37,8 +37,6 @@ public:
     // can be cut into stretches that each cost no more than their length.
     std::optional<Found> next(std::string_view text, std::size_t from,
                               std::size_t lastStart = std::string_view::npos) const;
-    // The last match that starts before `before`.
-    std::optional<Found> previous(std::string_view text, std::size_t before) const;
     // The last match that starts in [from, before), each after the one before it from `from`.
     std::optional<Found> lastIn(std::string_view text, std::size_t from, std::size_t before) const;
 

@@ -68,14 +68,15 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"EmptyWordFindsNothing", "", {}, "abc", {}}),
     [](const ::testing::TestParamInfo<SearchCase> &info) { return info.param.name; });
 
-TEST(TextSearch, PreviousIsTheLastMatchBeforeTheStart)
+TEST(TextSearch, LastInIsTheLastMatchOfTheStretch)
 {
-    const TextSearch search(searchPatternFor("ab", {}), true);
+    const TextSearch search(searchPlanFor("ab", {}), true);
     std::string text = "ab" + std::string(200000, '.') + "ab..ab";
-    EXPECT_EQ(search.previous(text, text.size()), (Found{200006, 2}));
-    EXPECT_EQ(search.previous(text, 200006), (Found{200002, 2}));
-    EXPECT_EQ(search.previous(text, 200002), (Found{0, 2}));
-    EXPECT_EQ(search.previous(text, 0), std::nullopt);
+    EXPECT_EQ(search.lastIn(text, 0, text.size()), (Found{200006, 2}));
+    EXPECT_EQ(search.lastIn(text, 0, 200006), (Found{200002, 2}));
+    EXPECT_EQ(search.lastIn(text, 100000, 200002), std::nullopt);
+    EXPECT_EQ(search.lastIn(text, 0, 200002), (Found{0, 2}));
+    EXPECT_EQ(search.lastIn(text, 0, 0), std::nullopt);
 }
 
 // A stretch ends where matches may no longer start; one that starts there may end beyond it.
