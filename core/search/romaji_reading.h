@@ -2,6 +2,8 @@
 // A word's reading in romaji as the pattern that finds it written in kanji, hiragana or
 // katakana ("nihon" finds 日本, にほん, ニホン), from the migemo dictionary Debian installs
 // with cmigemo-common. Without a sound dictionary there is no reading, and a reason to show.
+// open() may run on any thread (the window loads it on one of its own); a reading it gives is
+// then used by one thread at a time.
 #include "core/search/search_rules.h"
 
 #include <cstddef>

@@ -109,8 +109,10 @@ void JournalSearch::openOnSelection()
 
 void JournalSearch::open(const QString &word)
 {
-    if (!bar_->isVisible())
+    if (!bar_->isVisible() || originStale_) {
         origin_ = std::size_t(box_->SendScintilla(Sci::SCI_GETSELECTIONSTART));
+        originStale_ = false;
+    }
     const bool sameWord = word.isEmpty() || word == bar_->word();
     if (bar_->activeRules().romaji)
         startLoadingRomaji();
@@ -265,6 +267,10 @@ void JournalSearch::restart()
     if (current_ && box_->SendScintilla(Sci::SCI_GETSELECTIONSTART) == long(current_->start) &&
         box_->SendScintilla(Sci::SCI_GETSELECTIONEND) == long(current_->start + current_->length))
         box_->SendScintilla(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(current_->start));
+    if (originStale_) {
+        origin_ = std::size_t(box_->SendScintilla(Sci::SCI_GETSELECTIONSTART));
+        originStale_ = false;
+    }
     tallyTimer_->stop();
     walkTimer_->stop();
     romajiWait_->stop();
@@ -427,6 +433,7 @@ void JournalSearch::journalChanged()
 {
     ++version_;
     current_.reset();
+    originStale_ = true;
     walkTimer_->stop();
     walk_.running = false;
     if (!search_)

@@ -111,7 +111,10 @@ private:
     std::unique_ptr<RomajiReading> romaji_;
     bool romajiTried_ = false;
     std::future<std::pair<std::unique_ptr<RomajiReading>, std::string>> romajiLoad_;
+    // Where the typing-driven search starts; after a change of the journal, from the live
+    // selection at the next search.
     std::size_t origin_ = 0;
+    bool originStale_ = false;
     // Each change of the box's text counts one up: what was found in another version is stale.
     std::uint64_t version_ = 1;
     std::optional<Found> current_;
