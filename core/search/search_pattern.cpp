@@ -292,6 +292,11 @@ SearchPlan searchPlanFor(std::string_view word, const SearchRules &rules)
             plan.pieces.emplace_back();
         plan.pieces.back() += characterPattern(characters[i], rules);
     }
+    plan.caseMatters = std::any_of(characters.begin(), characters.end(), [](char32_t c) {
+        const bool letter = (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= 0xFF21 && c <= 0xFF3A) ||
+                            (c >= 0xFF41 && c <= 0xFF5A);
+        return letter || !(formsKnown(c) || c == U'\n' || c == U' ' || c == 0x3000);
+    });
     // The anchor is sought in the first piece, which starts every match.
     double rarest = 1e9;
     std::size_t least = 0, most = 0;

@@ -26,6 +26,9 @@ struct SearchPlan {
     std::vector<std::size_t> anchorKeys;
     // How many bytes of the match can come before that character, at least and at most.
     std::size_t anchorLeast = 0, anchorMost = 0;
+    // Whether any character of the word has another case: a caseless match of one that has
+    // none (東京駅) gives up the matcher's skip to its first byte, for nothing.
+    bool caseMatters = true;
 };
 SearchPlan searchPlanFor(std::string_view word, const SearchRules &rules);
 

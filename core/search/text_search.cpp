@@ -55,7 +55,8 @@ TextSearch::TextSearch(const SearchPlan &plan, bool ignoreCase)
         throw std::invalid_argument("no word to find");
     // Invalid UTF-8 in the text is skipped, never an error; the JIT makes a 100 MB journal a
     // matter of a memory scan. The pieces after the first go on where the one before ended.
-    const std::uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_UCP | PCRE2_USE_OFFSET_LIMIT | (ignoreCase ? PCRE2_CASELESS : 0u);
+    const std::uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_UCP | PCRE2_USE_OFFSET_LIMIT |
+                                  (ignoreCase && plan.caseMatters ? PCRE2_CASELESS : 0u);
     compiled_->patterns = plan.pieces;
     compiled_->options = options | PCRE2_ANCHORED;
     compiled_->pieces.assign(plan.pieces.size(), nullptr);
