@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <system_error>
 
 namespace tormel {
 
@@ -195,11 +196,17 @@ void JournalSearch::startLoadingRomaji()
     if (romajiTried_)
         return;
     romajiTried_ = true;
-    romajiLoad_ = std::async(std::launch::async, [dictionary = romajiDictionary_] {
+    auto load = [dictionary = romajiDictionary_] {
         std::string why;
         auto reading = RomajiReading::open(dictionary, &why);
         return std::pair{std::move(reading), why};
-    });
+    };
+    try {
+        romajiLoad_ = std::async(std::launch::async, load);
+    } catch (const std::system_error &) {
+        // No thread to be had (a process limit): the load waits for its first use here.
+        romajiLoad_ = std::async(std::launch::deferred, load);
+    }
 }
 
 // Whether the load has ended; then the reading is there, or the toggle says why not.
@@ -207,7 +214,7 @@ bool JournalSearch::romajiLoaded()
 {
     if (!romajiLoad_.valid())
         return true;
-    if (romajiLoad_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    if (romajiLoad_.wait_for(std::chrono::seconds(0)) == std::future_status::timeout)
         return false;
     auto [reading, why] = romajiLoad_.get();
     romaji_ = std::move(reading);
