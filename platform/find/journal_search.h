@@ -9,6 +9,7 @@
 #include "core/search/search_rules.h"
 #include "core/search/text_search.h"
 #include "platform/find/find_bar.h"
+#include "platform/find/romaji_dictionary_for_tests.h"
 
 #include <QObject>
 #include <QPointer>
@@ -31,7 +32,7 @@ class TextBox;
 class JournalSearch : public QObject {
     Q_OBJECT
 public:
-    JournalSearch(TextBox *box, FindBar *bar, std::string romajiDictionary = RomajiReading::debianDictionary);
+    JournalSearch(TextBox *box, FindBar *bar, std::string romajiDictionary = romajiDictionaryInUse());
     ~JournalSearch() override;
 
     // Opens the bar on the selection of the box that has the focus, when it is one line, else

@@ -4,7 +4,9 @@
 # the memory file shows exactly what was selected); word wrap switched on from the 書式 menu
 # and remembered at the next start. Then a 100 MiB journal whose only match is in its oldest
 # entry: the user leaves the field for the memory box and types before the search has gone
-# through it, and what is typed goes where the caret is; no old entry is overwritten.
+# through it, and what is typed goes where the caret is; no old entry is overwritten. Last, a
+# damaged romaji dictionary (random bytes) with ローマ字 chosen: a romaji search runs as a plain
+# one, nothing crashes, the note typed before it is filed, and Romaji=1 stays in the settings.
 source "$(dirname "$0")/lib.sh"
 
 start_display
@@ -71,4 +73,27 @@ cmp -s "$memory" "$e2e_tmp/expected-big.tmt" || {
   grep -c ZQXW "$memory" >&2
   fail "the journal changed elsewhere than at the caret: $(cmp "$memory" "$e2e_tmp/expected-big.tmt" 2>&1 | head -n 1)"
 }
+
+log "a damaged romaji dictionary with ローマ字 chosen"
+dir="$(new_program_folder)"
+memory="$dir/app/tormel.tmt"
+printf '[2001/02/03 04:05:06]\r\nnihon\r\n\r\n' >"$memory"
+cp "$memory" "$e2e_tmp/old-romaji.tmt"
+printf '[Options]\r\nRomaji=1\r\n' >"$dir/app/tormel.ini"
+mkdir -p "$e2e_tmp/dictionary"
+head -c 300000 /dev/urandom >"$e2e_tmp/dictionary/migemo-dict"
+chmod -R a+rX "$e2e_tmp/dictionary"
+TORMEL_TEST_ROMAJI_DICTIONARY="$e2e_tmp/dictionary/migemo-dict" start_tormel "$dir"
+pid=$TORMEL_PID
+wait_main_window "$pid"
+main=$WINDOW
+type_text "$main" "typed note"
+press "$main" ctrl+f
+type_text "$main" nihon
+sleep 1
+running "$pid" || fail "the program ended at a romaji search with a damaged dictionary"
+press "$main" Escape
+close_with_ctrl_q "$pid" "$main"
+expect_memory_file "$memory" "$e2e_tmp/old-romaji.tmt" "typed note"
+grep -q $'^Romaji=1\r$' "$dir/app/tormel.ini" || fail "Romaji=1 not kept: $(cat "$dir/app/tormel.ini")"
 log "passed"
