@@ -81,7 +81,8 @@ printf '[2001/02/03 04:05:06]\r\nnihon\r\n\r\n' >"$memory"
 cp "$memory" "$e2e_tmp/old-romaji.tmt"
 printf '[Options]\r\nRomaji=1\r\n' >"$dir/app/tormel.ini"
 mkdir -p "$e2e_tmp/dictionary"
-head -c 300000 /dev/urandom >"$e2e_tmp/dictionary/migemo-dict"
+# The size of Debian's: migemo crashes on random bytes that many (4 of 4 tries).
+head -c 5000000 /dev/urandom >"$e2e_tmp/dictionary/migemo-dict"
 chmod -R a+rX "$e2e_tmp/dictionary"
 TORMEL_TEST_ROMAJI_DICTIONARY="$e2e_tmp/dictionary/migemo-dict" start_tormel "$dir"
 pid=$TORMEL_PID
