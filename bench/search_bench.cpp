@@ -1,6 +1,6 @@
 // Find in the journal against grep on the same file: counting every match of an ASCII and a
-// Japanese word, literal and case- and width-insensitive, and the time to the first match
-// from the top. CPU time, grep's and ours measured side by side, pair by pair; the figure is
+// Japanese word and of a rare word found once near the end, literal and case- and
+// width-insensitive, and the time to the first match from the top. CPU time, grep's and ours measured side by side, pair by pair; the figure is
 // the median ratio. The journal is in memory (as in the memory box); grep reads it from a
 // warm page cache.
 // Usage: search_bench [--mib N] [--runs N]
@@ -72,7 +72,8 @@ int main(int argc, char **argv)
 {
     const auto mib = std::size_t(tormel::bench::numberOption(argc, argv, "--mib", 100));
     const int runs = int(tormel::bench::numberOption(argc, argv, "--runs", 5));
-    const std::string text = tormel::bench::memoryText(mib << 20);
+    // A rare word, once, near the end: a search for it goes through everything.
+    const std::string text = tormel::bench::memoryText(mib << 20).replace((mib << 20) - 200, 4, "ZQXW");
     const std::string file = (std::filesystem::temp_directory_path() / "tormel-search-bench.tmt").string();
     std::ofstream(file, std::ios::binary) << text;
     long ignored = 0;
@@ -82,11 +83,12 @@ int main(int argc, char **argv)
         const char *word;
         bool insensitive;
     };
-    std::printf("%-10s %-12s %10s %10s %8s %8s %12s\n", "word", "rules", "grep ms", "ours ms", "ratio", "matches",
-                "first ms");
-    for (const Case c : {Case{"build", false}, Case{"東京駅", false}, Case{"build", true}, Case{"東京駅", true}}) {
+    std::printf("%-10s %-12s %10s %10s %8s %12s %8s %12s\n", "word", "rules", "grep ms", "ours ms", "ratio", "spread",
+                "matches", "first ms");
+    for (const Case c : {Case{"build", false}, Case{"東京駅", false}, Case{"build", true}, Case{"東京駅", true},
+                         Case{"ZQXW", false}, Case{"ZQXW", true}}) {
         tormel::SearchRules rules{c.insensitive, c.insensitive, false, false};
-        const tormel::TextSearch search(tormel::searchPatternFor(c.word, rules), rules.ignoreCase);
+        const tormel::TextSearch search(tormel::searchPlanFor(c.word, rules), rules.ignoreCase);
         std::vector<double> grepTimes, ourTimes, ratios, firstTimes;
         std::size_t matches = 0;
         for (int run = 0; run < runs; ++run) {
@@ -107,8 +109,10 @@ int main(int argc, char **argv)
             ourTimes.push_back(ours);
             ratios.push_back(ours / std::max(grep, 1e-6));
         }
-        std::printf("%-10s %-12s %10.1f %10.1f %8.2f %8zu %12.3f\n", c.word, c.insensitive ? "insensitive" : "literal",
-                    median(grepTimes) * 1e3, median(ourTimes) * 1e3, median(ratios), matches, median(firstTimes) * 1e3);
+        const auto [least, most] = std::minmax_element(ratios.begin(), ratios.end());
+        std::printf("%-10s %-12s %10.1f %10.1f %8.2f %5.2f-%-6.2f %8zu %12.3f\n", c.word,
+                    c.insensitive ? "insensitive" : "literal", median(grepTimes) * 1e3, median(ourTimes) * 1e3,
+                    median(ratios), *least, *most, matches, median(firstTimes) * 1e3);
     }
     std::filesystem::remove(file);
     return 0;

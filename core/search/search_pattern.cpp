@@ -173,27 +173,167 @@ std::string spelled(const Variant &variant)
     return pattern;
 }
 
+// The pattern of one character of the canonical word.
+std::string characterPattern(char32_t c, const SearchRules &rules)
+{
+    if (c == U'\n')
+        return "(?:\\r\\n|\\n|\\r)";
+    const std::vector<Variant> variants = equivalents(c, rules);
+    if (variants.size() == 1)
+        return spelled(variants.front());
+    std::string pattern = "(?:";
+    for (std::size_t i = 0; i < variants.size(); ++i)
+        pattern += (i ? "|" : "") + spelled(variants[i]);
+    return pattern + ")";
+}
+
+std::string utf8(const std::u32string &text)
+{
+    std::string bytes;
+    for (const char32_t c : text) {
+        if (c < 0x80) {
+            bytes += char(c);
+        } else if (c < 0x800) {
+            bytes += char(0xC0 | (c >> 6));
+            bytes += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            bytes += char(0xE0 | (c >> 12));
+            bytes += char(0x80 | ((c >> 6) & 0x3F));
+            bytes += char(0x80 | (c & 0x3F));
+        } else {
+            bytes += char(0xF0 | (c >> 18));
+            bytes += char(0x80 | ((c >> 12) & 0x3F));
+            bytes += char(0x80 | ((c >> 6) & 0x3F));
+            bytes += char(0x80 | (c & 0x3F));
+        }
+    }
+    return bytes;
+}
+
+// Characters whose every form the matcher may take is known here: ASCII and its full-width
+// forms (whose only other cases are these and, for k and s, the Kelvin sign and the long s),
+// kana and ideographs, which have no case.
+bool formsKnown(char32_t c)
+{
+    return (c >= 0x21 && c <= 0x7E) || (c >= 0xFF01 && c <= 0xFF9F) || (c >= 0x3001 && c <= 0x30FF) ||
+           (c >= 0x4E00 && c <= 0x9FFF);
+}
+
+std::vector<std::string> formsOf(char32_t c, const SearchRules &rules)
+{
+    std::vector<Variant> forms;
+    for (Variant &variant : equivalents(c, rules)) {
+        if (rules.ignoreCase && variant.size() == 1) {
+            const char32_t v = variant.front();
+            const char32_t lower = v >= 0xFF01 ? 0xFF41 : U'a', upper = v >= 0xFF01 ? 0xFF21 : U'A';
+            if (v >= lower && v < lower + 26)
+                add(forms, Variant(1, v - lower + upper));
+            if (v >= upper && v < upper + 26)
+                add(forms, Variant(1, v - upper + lower));
+            if (v == U'k' || v == U'K')
+                add(forms, Variant(1, 0x212A));
+            if (v == U's' || v == U'S')
+                add(forms, Variant(1, 0x017F));
+        }
+        add(forms, std::move(variant));
+    }
+    std::vector<std::string> bytes;
+    for (const Variant &form : forms)
+        bytes.push_back(utf8(form));
+    return bytes;
+}
+
+// How often a byte comes in a Japanese journal with some ASCII in it: a rough guide to which
+// character of the word is the rarest, and which of its bytes.
+double byteFrequency(unsigned char b)
+{
+    if (b >= 0x80 && b <= 0xBF)
+        return 1.0; // a continuation byte: about evenly spread
+    if (b == 0xE3)
+        return 12.0; // kana and CJK punctuation
+    if (b >= 0xE4 && b <= 0xE9)
+        return 3.0; // ideographs
+    if (b == 0xEF)
+        return 0.4; // full-width forms
+    if (b >= 0x80)
+        return 0.2;
+    if (b == ' ' || b == '\r' || b == '\n')
+        return 6.0;
+    static constexpr std::string_view common = "etaoinsrhldcu", middling = "mfpgwybv0123456789.:-/", rare = "kjxqz";
+    const char lower = char(b >= 'A' && b <= 'Z' ? b + 32 : b);
+    const double scale = lower != char(b) ? 0.3 : 1.0;
+    if (common.find(lower) != std::string_view::npos)
+        return 3.0 * scale;
+    if (middling.find(lower) != std::string_view::npos)
+        return 1.2 * scale;
+    if (rare.find(lower) != std::string_view::npos)
+        return 0.15 * scale;
+    return 0.5;
+}
+
 } // namespace
 
 std::string searchPatternFor(std::string_view word, const SearchRules &rules)
 {
     std::string pattern;
-    for (const char32_t c : canonical(decoded(word))) {
-        if (c == U'\n') {
-            pattern += "(?:\\r\\n|\\n|\\r)";
-            continue;
-        }
-        const std::vector<Variant> variants = equivalents(c, rules);
-        if (variants.size() == 1) {
-            pattern += spelled(variants.front());
-            continue;
-        }
-        pattern += "(?:";
-        for (std::size_t i = 0; i < variants.size(); ++i)
-            pattern += (i ? "|" : "") + spelled(variants[i]);
-        pattern += ")";
-    }
+    for (const char32_t c : canonical(decoded(word)))
+        pattern += characterPattern(c, rules);
     return pattern;
+}
+
+SearchPlan searchPlanFor(std::string_view word, const SearchRules &rules)
+{
+    // Small enough that neither the compiled pattern nor the matcher's stack can run out.
+    constexpr std::size_t piece = 128;
+    const std::u32string characters = canonical(decoded(word));
+    SearchPlan plan;
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        if (i % piece == 0)
+            plan.pieces.emplace_back();
+        plan.pieces.back() += characterPattern(characters[i], rules);
+    }
+    plan.caseMatters = std::any_of(characters.begin(), characters.end(), [](char32_t c) {
+        const bool letter = (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= 0xFF21 && c <= 0xFF3A) ||
+                            (c >= 0xFF41 && c <= 0xFF5A);
+        return letter || !(formsKnown(c) || c == U'\n' || c == U' ' || c == 0x3000);
+    });
+    // The anchor is sought in the first piece, which starts every match.
+    double rarest = 1e9;
+    std::size_t least = 0, most = 0;
+    for (std::size_t i = 0; i < std::min(characters.size(), piece); ++i) {
+        const char32_t c = characters[i];
+        if (formsKnown(c)) {
+            std::vector<std::string> forms = formsOf(c, rules);
+            std::vector<unsigned char> keyBytes;
+            std::vector<std::size_t> keys;
+            double frequency = 0;
+            for (const std::string &form : forms) {
+                std::size_t key = form.size() - 1;
+                for (std::size_t k = 0; k < form.size(); ++k) {
+                    if (byteFrequency(static_cast<unsigned char>(form[k])) < byteFrequency(static_cast<unsigned char>(form[key])))
+                        key = k;
+                }
+                keys.push_back(key);
+                const auto byte = static_cast<unsigned char>(form[key]);
+                if (std::find(keyBytes.begin(), keyBytes.end(), byte) == keyBytes.end()) {
+                    keyBytes.push_back(byte);
+                    frequency += byteFrequency(byte);
+                }
+            }
+            if (frequency < rarest) {
+                rarest = frequency;
+                plan.anchorForms = std::move(forms);
+                plan.anchorKeys = std::move(keys);
+                plan.anchorLeast = least;
+                plan.anchorMost = most;
+            }
+        }
+        // A character is one to four bytes, a half-width letter with its mark two characters,
+        // a line break one or two bytes.
+        least += 1;
+        most += c == U'\n' ? 2 : 8;
+    }
+    return plan;
 }
 
 } // namespace tormel

@@ -24,7 +24,11 @@ FindBar::FindBar(QWidget *parent)
     field_->setAccessibleName(QStringLiteral("検索する文字列"));
     field_->setClearButtonEnabled(true);
     field_->installEventFilter(this);
+    field_->setMaxLength(longestWord);
     status_->setObjectName(QStringLiteral("findStatus"));
+    // "末尾から先頭へ 12345 / 67890" fits without the bar changing its layout.
+    status_->setMinimumWidth(status_->fontMetrics().horizontalAdvance(QStringLiteral("末尾から先頭へ 00000 / 00000")) + 8);
+    status_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto *back = new QToolButton(this);
     back->setText(QStringLiteral("▲"));
@@ -77,6 +81,14 @@ QToolButton *FindBar::toggle(const QString &text, const QString &meaning)
     button->setCheckable(true);
     button->setToolTip(meaning);
     button->setAccessibleName(meaning);
+    // On is the selection's colours, off the button's own: the two apart in any theme, light
+    // or dark; a screen reader hears the checked state of the checkable button.
+    button->setStyleSheet(QStringLiteral(
+        "QToolButton { padding: 1px 4px; border: 1px solid palette(mid); border-radius: 3px; }"
+        "QToolButton:checked { background: palette(highlight); color: palette(highlighted-text);"
+        " border-color: palette(highlight); font-weight: bold; }"
+        "QToolButton:!checked { background: palette(button); color: palette(button-text); }"
+        "QToolButton:disabled { color: palette(mid); background: palette(window); }"));
     return button;
 }
 
@@ -98,8 +110,24 @@ QString FindBar::word() const
 
 SearchRules FindBar::rules() const
 {
-    return {ignoreCase_->isChecked(), ignoreWidth_->isChecked(), kanaAlike_->isChecked(),
-            romaji_->isEnabled() && romaji_->isChecked()};
+    return {ignoreCase_->isChecked(), ignoreWidth_->isChecked(), kanaAlike_->isChecked(), romaji_->isChecked()};
+}
+
+SearchRules FindBar::activeRules() const
+{
+    SearchRules active = rules();
+    active.romaji = active.romaji && romaji_->isEnabled();
+    return active;
+}
+
+bool FindBar::romajiUnavailable() const
+{
+    return !romaji_->isEnabled();
+}
+
+QString FindBar::romajiReason() const
+{
+    return romaji_->isEnabled() ? QString() : romaji_->toolTip();
 }
 
 void FindBar::setRules(const SearchRules &rules)
@@ -132,6 +160,19 @@ void FindBar::showCount(qsizetype index, qsizetype count)
     showStatus();
 }
 
+void FindBar::showTotal(qsizetype count)
+{
+    countText_ = QStringLiteral("%1 件").arg(count);
+    showStatus();
+}
+
+void FindBar::showRemark(const QString &remark, const QString &detail)
+{
+    remark_ = remark.isEmpty() ? QString() : remark + QLatin1Char(' ');
+    status_->setToolTip(detail.isEmpty() ? remark : detail);
+    showStatus();
+}
+
 void FindBar::showNotFound()
 {
     wrapNote_.clear();
@@ -141,6 +182,8 @@ void FindBar::showNotFound()
 
 void FindBar::clearStatus()
 {
+    remark_.clear();
+    status_->setToolTip({});
     wrapNote_.clear();
     countText_.clear();
     showStatus();
@@ -148,7 +191,7 @@ void FindBar::clearStatus()
 
 void FindBar::showStatus()
 {
-    status_->setText(wrapNote_ + countText_);
+    status_->setText(remark_ + wrapNote_ + countText_);
 }
 
 // Enter goes on, Shift+Enter back, Esc closes: the keys of every find bar.

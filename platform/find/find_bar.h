@@ -24,17 +24,29 @@ public:
     QString word() const;
     QLineEdit *field() const { return field_; }
 
+    // The rules the user chose, kept as chosen (the settings file's) ...
     SearchRules rules() const;
     void setRules(const SearchRules &rules);
-    // A romaji reading needs a dictionary; without one the toggle is off and says why.
+    // ... and the ones a search applies: no romaji without its dictionary.
+    SearchRules activeRules() const;
+    // A romaji reading needs a sound dictionary; without one the toggle is off and says why.
     void setRomajiUnavailable(const QString &why);
+    bool romajiUnavailable() const;
+    QString romajiReason() const;
+    // The longest word the field takes; a longer paste is cut, and the bar says so.
+    static constexpr int longestWord = 32767;
 
     enum class Wrap { None, ToTop, ToBottom };
     // A match was selected: by going round the end of the journal, or not.
     void showMoved(Wrap wrap);
     // Which match of how many is selected: index from 1, 0 while the count goes on.
     void showCount(qsizetype index, qsizetype count);
+    // How many matches there are, when none of them is selected.
+    void showTotal(qsizetype count);
     void showNotFound();
+    // A short remark before the figures (a limit the word met), the whole of it in the
+    // tooltip, until the next clearStatus.
+    void showRemark(const QString &remark, const QString &detail = {});
     void clearStatus();
 
 signals:
@@ -59,6 +71,7 @@ private:
     void showStatus();
 
     QLabel *status_;
+    QString remark_;
     QString wrapNote_;
     QString countText_;
 };
