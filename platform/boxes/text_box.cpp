@@ -3,6 +3,7 @@
 #include "core/messages/errors.h"
 #include "core/settings/font_size.h"
 #include "platform/desktop/readable_colours.h"
+#include "platform/boxes/box_indicators.h"
 #include "platform/boxes/scintilla_colour.h"
 #include "platform/boxes/text_box_accessible.h"
 
@@ -57,8 +58,6 @@ qsizetype freeRoomFor(qsizetype length)
 {
     return std::clamp(length / 8, qsizetype(1) << 20, qsizetype(64) << 20);
 }
-// Scintilla styles have no strike-out: an indicator over the whole text draws it.
-constexpr int strikeOutIndicator = 8;
 
 } // namespace
 
@@ -110,9 +109,9 @@ void TextBox::setUpAsPlainEditBox()
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Sunken);
 
-    SendScintilla(SCI_INDICSETSTYLE, strikeOutIndicator, INDIC_STRIKE);
-    SendScintilla(SCI_INDICSETALPHA, strikeOutIndicator, 255L);
-    SendScintilla(SCI_SETINDICATORCURRENT, strikeOutIndicator);
+    SendScintilla(SCI_INDICSETSTYLE, indicators::strikeOut, INDIC_STRIKE);
+    SendScintilla(SCI_INDICSETALPHA, indicators::strikeOut, 255L);
+    SendScintilla(SCI_SETINDICATORCURRENT, indicators::strikeOut);
     setUpInputMethod();
 
     connect(this, &QsciScintilla::textChanged, this, [this] {
@@ -149,7 +148,7 @@ void TextBox::realiseFont()
     SendScintilla(SCI_STYLESETFORE, STYLE_DEFAULT, bgr(ink));
     SendScintilla(SCI_STYLESETBACK, STYLE_DEFAULT, bgr(palette().color(QPalette::Base)));
     SendScintilla(SCI_STYLECLEARALL);
-    SendScintilla(SCI_INDICSETFORE, strikeOutIndicator, bgr(ink));
+    SendScintilla(SCI_INDICSETFORE, indicators::strikeOut, bgr(ink));
     colourComposition(bgr(ink));
     SendScintilla(SCI_INDICATORCLEARRANGE, 0UL, long(byteLength()));
     if (font_.style & fsStrikeOut)
@@ -158,7 +157,7 @@ void TextBox::realiseFont()
 
 void TextBox::strikeOut(qsizetype from, qsizetype length)
 {
-    SendScintilla(SCI_SETINDICATORCURRENT, strikeOutIndicator);
+    SendScintilla(SCI_SETINDICATORCURRENT, indicators::strikeOut);
     SendScintilla(SCI_INDICATORFILLRANGE, static_cast<unsigned long>(from), long(length));
 }
 

@@ -1,5 +1,6 @@
 #include "platform/boxes/text_box_accessible.h"
 
+#include "platform/boxes/box_text_decoder.h"
 #include "platform/boxes/text_box.h"
 
 #include <QAccessible>
@@ -24,7 +25,9 @@ long send(const TextBox *box, unsigned int message, unsigned long wParam = 0, lo
 }
 
 // Byte positions and character offsets, through the document's own index of where each line
-// starts in UTF-16 units, so that neither way costs more than one line's length.
+// starts in UTF-16 units, so that neither way costs more than one line's length. Within a
+// line the editor counts as boxText() splits; its line index alone takes a noncharacter
+// (U+FFFE, ...) as one character, so lines after one are read a little off.
 class Offsets {
 public:
     explicit Offsets(const TextBox *box)
@@ -62,39 +65,9 @@ private:
     const TextBox *box_;
 };
 
-// The bytes as text, one replacement character for each byte that is not part of a whole
-// UTF-8 character, as the box's index counts them.
-QString textOf(std::string_view bytes)
-{
-    QString text;
-    text.reserve(qsizetype(bytes.size()));
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        const int length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                         : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-        if (length > 1 && i + std::size_t(length) <= bytes.size()) {
-            const QString character = QString::fromUtf8(bytes.data() + i, length);
-            const bool whole = character.size() >= 1 && !character.contains(QChar::ReplacementCharacter);
-            if (whole) {
-                text += character;
-                i += std::size_t(length);
-                continue;
-            }
-        } else if (length == 1) {
-            text += QChar(char16_t(lead));
-            ++i;
-            continue;
-        }
-        text += QChar::ReplacementCharacter;
-        ++i;
-    }
-    return text;
-}
-
 QString textBetween(const TextBox *box, long from, long to)
 {
-    return textOf(box->bytesView().substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)));
+    return boxText(box->bytesView().substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)));
 }
 
 class AccessibleTextBox : public QAccessibleWidget, public QAccessibleTextInterface {
@@ -124,7 +97,7 @@ public:
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Value)
-            return textOf(box()->bytesView());
+            return boxText(box()->bytesView());
         return QAccessibleWidget::text(kind);
     }
 
@@ -329,7 +302,7 @@ private:
             removed_.clear();
         } else if ((modification & Sci::SC_MOD_INSERTTEXT) && length <= largestToldChange) {
             QAccessibleTextInsertEvent event(box_, Offsets(box_).offsetOf(position),
-                                             textOf(std::string_view(text, static_cast<std::size_t>(length))));
+                                             boxText(std::string_view(text, static_cast<std::size_t>(length))));
             QAccessible::updateAccessibility(&event);
         }
     }

@@ -1,31 +1,40 @@
-#include "platform/boxes/text_as_shown.h"
+#include "platform/boxes/box_text_decoder.h"
 
 namespace tormel {
 
 namespace {
 
-// The length of the well-formed sequence at the start of bytes, or 0 when its first byte
-// is a character of its own. The same rules as the editor's: noncharacters such as U+FFFE
-// count as whole sequences there too.
-std::size_t sequenceLength(std::string_view bytes)
+bool isNoncharacter(std::string_view sequence)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(sequence[i]); };
+    if (sequence.size() == 3)
+        return byte(0) == 0xEF && ((byte(1) == 0xBF && byte(2) >= 0xBE) || (byte(1) == 0xB7 && byte(2) >= 0x90 && byte(2) <= 0xAF));
+    return (byte(1) & 0x0F) == 0x0F && byte(2) == 0xBF && byte(3) >= 0xBE;
+}
+
+// The length of the character at the start of bytes as the editor counts it: the length of
+// a well-formed sequence, or 1 for a byte that stands alone.
+std::size_t characterLength(std::string_view bytes)
 {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     const unsigned char lead = byte(0);
     const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
                                : lead >= 0xE0 && lead <= 0xEF ? 3
                                : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                              : 0;
-    if (length == 0 || length > bytes.size())
-        return 0;
+                                                              : 1;
+    if (length == 1 || length > bytes.size())
+        return 1;
     for (std::size_t i = 1; i < length; ++i) {
         if (!isContinuationByte(bytes[i]))
-            return 0;
+            return 1;
     }
     const unsigned char second = byte(1);
     const bool overlong = (lead == 0xE0 && second < 0xA0) || (lead == 0xF0 && second < 0x90);
     const bool surrogate = lead == 0xED && second >= 0xA0;
     const bool beyondUnicode = lead == 0xF4 && second >= 0x90;
-    return overlong || surrogate || beyondUnicode ? 0 : length;
+    if (overlong || surrogate || beyondUnicode || (length > 2 && isNoncharacter(bytes.substr(0, length))))
+        return 1;
+    return length;
 }
 
 char32_t codePoint(std::string_view sequence)
@@ -39,7 +48,7 @@ char32_t codePoint(std::string_view sequence)
 
 } // namespace
 
-QString textAsShown(std::string_view bytes)
+QString boxText(std::string_view bytes)
 {
     QString text;
     text.reserve(static_cast<qsizetype>(bytes.size()));
@@ -51,8 +60,8 @@ QString textAsShown(std::string_view bytes)
             ++i;
             continue;
         }
-        const std::size_t length = sequenceLength(bytes.substr(i));
-        if (length == 0) {
+        const std::size_t length = characterLength(bytes.substr(i));
+        if (length == 1) {
             text.append(QChar::ReplacementCharacter);
             ++i;
             continue;

@@ -1,0 +1,27 @@
+#pragma once
+// A box's bytes as the text Qt is given: what a screen reader reads and what an input method
+// is told about the text around the caret. Every offset either of them gets counts the
+// UTF-16 units of this text, so it must split the bytes exactly where the box does.
+#include <QString>
+
+#include <string_view>
+
+namespace tormel {
+
+// UTF-8 split into characters as the box's editor splits it, for its caret, its drawing and
+// its count of UTF-16 units (QScintilla 2.13, Scintilla's UTF8Classify): a well-formed
+// sequence is one character, including a real U+FFFD; a character outside the Basic
+// Multilingual Plane is two units. Every other byte is one character of its own, shown as
+// U+FFFD: a stray continuation byte, a lead byte without its continuation, an overlong form,
+// a surrogate, beyond U+10FFFF, and also each byte of a noncharacter (U+FDD0..U+FDEF and
+// every U+xFFFE, U+xFFFF), which the editor takes apart byte by byte. Cut anywhere at the
+// start of a character, the pieces decode to the same characters as the whole.
+QString boxText(std::string_view bytes);
+
+// Whether a byte can only continue a sequence, so never starts a character.
+constexpr bool isContinuationByte(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+} // namespace tormel
