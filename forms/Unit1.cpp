@@ -22,6 +22,7 @@
 #include "platform/product.h"
 #include "platform/window/program_icon.h"
 #include "platform/locations/program_files.h"
+#include "platform/process/command_line.h"
 #include "platform/desktop/regional_settings_reader.h"
 #include "platform/process/shutdown_signals.h"
 #include "platform/window/splitter_bar.h"
@@ -393,9 +394,9 @@ void TfrmMain::I2Click()
 // The about box is built when first asked for: laying out its texts would cost every start.
 void TfrmMain::A2Click()
 {
-    if (!frmAbout)
+    if (!aboutBox_)
         aboutBox_ = std::make_unique<TfrmAbout>();
-    frmAbout->ShowModal(this);
+    aboutBox_->ShowModal(this);
 }
 
 // --- Edit commands -------------------------------------------------------------------------

@@ -173,15 +173,14 @@ void TextBox::keepOnlyPlainEditKeys()
     }
 }
 
-std::string_view TextBox::bytesView() const
+std::string_view TextBox::bytesView()
 {
-    auto *self = const_cast<TextBox *>(this);
-    const auto length = static_cast<std::size_t>(self->SendScintilla(SCI_GETLENGTH));
+    const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
     if (length == 0)
         return {};
     // The document's own storage: no copy and no conversion, so invalid bytes survive. Its
     // free room goes to the start, where new entries go in anyway, rather than to the end.
-    const auto *data = reinterpret_cast<const char *>(self->SendScintilla(SCI_GETRANGEPOINTER, 0UL, long(length)));
+    const auto *data = reinterpret_cast<const char *>(SendScintilla(SCI_GETRANGEPOINTER, 0UL, long(length)));
     return {data, length};
 }
 

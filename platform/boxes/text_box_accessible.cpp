@@ -65,7 +65,7 @@ private:
     const TextBox *box_;
 };
 
-QString textBetween(const TextBox *box, long from, long to)
+QString textBetween(TextBox *box, long from, long to)
 {
     return boxText(box->bytesView().substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)));
 }

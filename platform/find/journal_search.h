@@ -2,7 +2,7 @@
 // Find in a text box: the find bar's word, under its rules, searched straight in the box's
 // bytes. Typing moves to the nearest match from where the search started; next and previous
 // go round the ends; the matches in view are marked; the count is made a stretch at a time
-// between events, so a journal of any size never holds the window up.
+// between events, so counting the matches of a large journal never holds the window up.
 #include "core/search/search_rules.h"
 #include "core/search/text_search.h"
 #include "platform/find/find_bar.h"

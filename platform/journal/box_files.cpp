@@ -24,7 +24,7 @@ BoxLoad loadFileIntoBox(TextBox &box, const std::string &path)
         return {};
 
     // What the box takes ends at the text's first NUL.
-    BoxLoad load{true, false};
+    BoxLoad load;
     const std::size_t nulInKept = old.substr(0, same).find('\0');
     if (nulInKept != std::string_view::npos) {
         same = nulInKept;

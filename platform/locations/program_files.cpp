@@ -2,12 +2,10 @@
 
 #include "core/locations/state_folder.h"
 #include "platform/locations/file_locations.h"
-#include <cstdlib>
-
-#include "platform/locations/file_locations.h"
 
 #include <QCoreApplication>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -20,7 +18,6 @@ namespace {
 // function-local static made during the run is gone.
 std::string programPathOverride;
 std::string stateFolderOverride;
-std::vector<std::string> arguments;
 
 // The program file as the system names it. Once the file has been replaced or removed
 // (a reinstall, a package upgrade, a move), the system's name for it gains " (deleted)":
@@ -69,18 +66,6 @@ void setStateFolder(std::string folder)
 void setProgramFilePath(std::string path)
 {
     programPathOverride = std::move(path);
-}
-
-void setCommandLineArguments(std::vector<std::string> recorded)
-{
-    arguments = std::move(recorded);
-}
-
-std::optional<std::string> firstCommandLineArgument()
-{
-    if (arguments.empty())
-        return std::nullopt;
-    return arguments.front();
 }
 
 } // namespace tormel
