@@ -181,7 +181,7 @@ void TfrmMain::keepTheJournal()
 void TfrmMain::FormCreate()
 {
     setAcceptDrops(true);
-    applySettings(ReadWindowSettings(journalPaths().settings, windowFontStyle));
+    applySettings(ReadWindowSettings(settingsFileToRead(journalPaths()), windowFontStyle));
     // The input of a run that ended without its close; its failure must not keep the
     // memory file from loading.
     guarded([this] { journal_->restoreDraft(); });

@@ -1,5 +1,6 @@
 #include "platform/locations/program_files.h"
 
+#include "core/locations/home_folder.h"
 #include "core/locations/state_folder.h"
 #include "platform/locations/file_locations.h"
 
@@ -50,10 +51,12 @@ std::string programFilePath()
 
 JournalPaths journalPaths()
 {
-    JournalPaths paths = journalPathsBeside(userFilesStem());
-    paths.memoryFallback = memoryFallbackPath();
-    paths.state = !stateFolderOverride.empty() ? stateFolderOverride
-        : stateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"), installedForEveryone(), paths.memory)
+    JournalPaths paths = installedForEveryone() ? journalPathsForUser(userDataFolderOrCurrent(), userConfigFolder())
+                                                : journalPathsBeside(programFilePath());
+    const std::optional<std::string> home = homeFolder();
+    paths.state = !stateFolderOverride.empty()
+        ? stateFolderOverride
+        : stateFolder(std::getenv("XDG_STATE_HOME"), home ? home->c_str() : nullptr, installedForEveryone(), paths.memory)
               .value_or(std::string());
     return paths;
 }
