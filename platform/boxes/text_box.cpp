@@ -3,6 +3,7 @@
 #include "core/messages/errors.h"
 #include "core/settings/font_size.h"
 #include "platform/desktop/readable_colours.h"
+#include "platform/boxes/box_capacity_for_tests.h"
 #include "platform/boxes/box_indicators.h"
 #include "platform/boxes/scintilla_colour.h"
 #include "platform/boxes/text_box_accessible.h"
@@ -63,6 +64,7 @@ qsizetype freeRoomFor(qsizetype length)
 
 TextBox::TextBox(QWidget *parent)
     : QsciScintilla(parent)
+    , capacity_(boxCapacityForTests().value_or(defaultCapacity))
 {
     setUpAsPlainEditBox();
     keepOnlyPlainEditKeys();

@@ -1,0 +1,31 @@
+#pragma once
+// The main window's menu bar: which handler each item runs, and the keys the boxes leave to
+// the menu. The items themselves are in Unit1.ui.
+#include <vector>
+
+class QAction;
+class QMenuBar;
+class QWidget;
+class TfrmMain;
+
+namespace Ui {
+class TfrmMain;
+}
+
+namespace tormel {
+
+class TextBox;
+
+struct MenuBinding {
+    QAction *item;
+    void (TfrmMain::*handler)();
+};
+
+// Menu by menu, in the order the menus show them.
+std::vector<MenuBinding> mainMenuBindings(const Ui::TfrmMain &ui);
+
+// Access keys made distinct and the bar laid out tightly; every key that is a menu shortcut
+// is declined by both boxes, so that it runs the menu command whichever box has the focus.
+void setUpMainMenu(QMenuBar &menuBar, const QWidget &window, TextBox &inputBox, TextBox &memoryBox);
+
+} // namespace tormel
