@@ -25,7 +25,7 @@
 #include "platform/process/shutdown_signals.h"
 #include "platform/window/splitter_bar.h"
 #include "platform/window/stacked_boxes.h"
-#include "platform/boxes/focused_box.h"
+#include "platform/boxes/two_boxes.h"
 #include "platform/window/window_placement.h"
 
 #include <QCloseEvent>
@@ -45,7 +45,6 @@ namespace {
 
 const char *const textFileFilter = "テキストファイル(*.txt)|*.txt|すべてのファイル(*.*)|*.*";
 const char *const troubleDocument = "err.txt";
-const char *const helpDocument = "Readme.txt";
 
 } // namespace
 
@@ -91,31 +90,15 @@ void TfrmMain::buildFindBar()
 {
     findBar_ = new FindBar(ui->centralWidget);
     search_ = new JournalSearch(Memo2, findBar_);
-    // Tab is typed into the boxes; these keys are the keyboard's way between them and the bar.
     new FocusCycle(this, {Memo1, Memo2, findBar_->field()});
 }
 
 void TfrmMain::buildMenus()
 {
-    setUpMainMenu(*ui->MainMenu1, *this, *Memo1, *Memo2);
-    // A handler that fails throws; the binding shows the error report.
-    for (const MenuBinding &binding : mainMenuBindings(*ui)) {
-        connect(binding.item, &QAction::triggered, this, [this, handler = binding.handler] {
-            guarded([this, handler] {
-                settleCompositions();
-                (this->*handler)();
-            });
-        });
-    }
-}
-
-// Every command starts from what the boxes show: a word still being composed in either box
-// is committed first, so no command reads, replaces or saves a text the input method is
-// about to change.
-void TfrmMain::settleCompositions()
-{
-    Memo1->settleComposition();
-    Memo2->settleComposition();
+    setUpMainMenu(*ui, *this, *Memo1, *Memo2, [this](void (TfrmMain::*handler)()) {
+        settleCompositions(*Memo1, *Memo2);
+        (this->*handler)();
+    });
 }
 
 void TfrmMain::bindEvents()
@@ -153,8 +136,7 @@ void TfrmMain::FormCreate()
     // memory file from loading.
     guarded([this] { journal_->restoreDraft(); });
     journal_->loadMemoryFile();
-    setWindowTitle(productTitle() + QStringLiteral("  [SIZE: ") + QString::fromStdString(sizeText(journalPaths().memory))
-                   + QStringLiteral("KB]"));
+    setWindowTitle(productTitle() + QStringLiteral("  [SIZE: %1KB]").arg(QString::fromStdString(sizeText(journalPaths().memory))));
     if (const auto file = firstCommandLineArgument()) {
         A3Click();
         loadFileIntoBox(*Memo1, *file);
@@ -173,7 +155,7 @@ void TfrmMain::FormCloseQuery()
     journal_->waitForRunningSave();
     // A newer journal on disk first: the close writes it with this machine's notes, never over them.
     journal_->catchUp();
-    settleCompositions();
+    settleCompositions(*Memo1, *Memo2);
     const CloseOutcome outcome = runClose(*this, journal_->file(), journal_->takeUnannounced());
     closeRequests_.showMessages(outcome.messages);
     if (outcome.failure)
@@ -268,7 +250,7 @@ void TfrmMain::dropEvent(QDropEvent *event)
 
 void TfrmMain::WMDropFiles(const std::string &firstFile)
 {
-    settleCompositions();
+    settleCompositions(*Memo1, *Memo2);
     A3Click();
     loadFileIntoBox(*Memo1, firstFile);
 }
@@ -292,7 +274,7 @@ EntryOutcome TfrmMain::fileHandedEntry(std::string_view input)
     if (hasClosed())
         return EntryOutcome::Closing;
     try {
-        Memo2->prependBytes(datedMemoryEntry(input, clock_(), regional_));
+        Memo2->prependBytes(datedMemoryEntry(input, clock_(), regional_->current()));
     } catch (const EInvalidOperation &) {
         return EntryOutcome::TooLarge;
     } catch (const std::bad_alloc &) {
@@ -323,7 +305,7 @@ void TfrmMain::X1Click()
 
 void TfrmMain::I2Click()
 {
-    openDocument(helpDocument);
+    openDocument("Readme.txt");
 }
 
 // The about box is built when first asked for: laying out its texts would cost every start.

@@ -98,7 +98,6 @@ private:
     void armTimer();
     void keepTheJournal();
 
-    void settleCompositions();
     tormel::WindowSettings captureSettings() const;
 
     // The close's steps.

@@ -4,6 +4,7 @@
 #include "forms/Unit1.h"
 
 #include "platform/boxes/text_box.h"
+#include "platform/desktop/error_report.h"
 #include "platform/window/access_keys.h"
 #include "platform/window/compact_menu_bar.h"
 
@@ -24,10 +25,11 @@ std::vector<MenuBinding> mainMenuBindings(const Ui::TfrmMain &ui)
     };
 }
 
-void setUpMainMenu(QMenuBar &menuBar, const QWidget &window, TextBox &inputBox, TextBox &memoryBox)
+void setUpMainMenu(const Ui::TfrmMain &ui, TfrmMain &window, TextBox &inputBox, TextBox &memoryBox,
+                   std::function<void(void (TfrmMain::*)())> run)
 {
-    makeAccessKeysDistinct(menuBar.actions());
-    layOutTightly(&menuBar);
+    makeAccessKeysDistinct(ui.MainMenu1->actions());
+    layOutTightly(ui.MainMenu1);
     QList<QKeySequence> shortcuts;
     for (const QAction *item : window.findChildren<QAction *>()) {
         if (!item->shortcut().isEmpty())
@@ -35,6 +37,10 @@ void setUpMainMenu(QMenuBar &menuBar, const QWidget &window, TextBox &inputBox, 
     }
     inputBox.setMenuShortcuts(shortcuts);
     memoryBox.setMenuShortcuts(shortcuts);
+    for (const MenuBinding &binding : mainMenuBindings(ui)) {
+        QObject::connect(binding.item, &QAction::triggered, &window,
+                         [run, handler = binding.handler] { guarded([&] { run(handler); }); });
+    }
 }
 
 } // namespace tormel

@@ -1,6 +1,8 @@
 // A file loaded into a box, read in pieces of any size: every line break comes out CR LF,
 // the number of line breaks and every other byte are kept, in order, a text whose breaks are
-// all CR LF is unchanged, and the first NUL is found where the text has it.
+// all CR LF is unchanged, the first NUL is found where the text has it, and the result is
+// what a text added from the command line becomes.
+#include "core/files/line_breaks.h"
 #include "core/files/text_file.h"
 
 #include "fuzz_check.h"
@@ -79,5 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_REQUIRE(after.breaks == before.breaks);
     FUZZ_REQUIRE(after.withoutBreaks == before.withoutBreaks);
     FUZZ_REQUIRE(before.onlyCrLf == (adjusted == text));
+    FUZZ_REQUIRE(adjusted == tormel::adjustLineBreaks(text));
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "core/files/line_breaks.h"
 #include "core/files/text_file.h"
 
 #include "tests/core/file_test_support.h"
@@ -19,10 +20,12 @@ struct BreakCase {
 
 class LoadedLineBreaksTest : public ::testing::TestWithParam<BreakCase> {};
 
-// A file loaded into a box: every line break comes out CR LF, every other byte as it was.
+// A file loaded into a box, and a text added from the command line: every line break comes
+// out CR LF, every other byte as it was.
 TEST_P(LoadedLineBreaksTest, MakesEveryLineBreakCrLf)
 {
     const BreakCase &c = GetParam();
+    EXPECT_EQ(adjustLineBreaks(c.text), c.expected);
     test::ScratchFolder folder;
     const std::string path = folder.path("notes.txt");
     test::putFileBytes(path, c.text);

@@ -1,7 +1,7 @@
+#include "core/files/line_breaks.h"
 #include "core/files/text_file.h"
 
 #include "tests/core/file_test_support.h"
-#include "tests/core/files/line_breaks_oracle.h"
 
 #include <gtest/gtest.h>
 
@@ -31,9 +31,9 @@ void expectAgreesWithAdjustment(const std::string &text)
                 firstNul = joined.size() + reader.nulInPiece();
             joined += piece;
         }
-        EXPECT_EQ(joined, test::adjustLineBreaks(text)) << "text of " << text.size() << " bytes, pieces of " << pieceSize;
+        EXPECT_EQ(joined, adjustLineBreaks(text)) << "text of " << text.size() << " bytes, pieces of " << pieceSize;
         EXPECT_EQ(firstNul, joined.find('\0')) << "the first NUL of " << text.size() << " bytes";
-        EXPECT_EQ(unchanged && joined.size() == text.size(), test::adjustLineBreaks(text) == text);
+        EXPECT_EQ(unchanged && joined.size() == text.size(), adjustLineBreaks(text) == text);
     }
 }
 

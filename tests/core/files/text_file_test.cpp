@@ -1,7 +1,8 @@
 #include "core/files/text_file.h"
 
+#include "core/files/line_breaks.h"
+
 #include "tests/core/file_test_support.h"
-#include "tests/core/files/line_breaks_oracle.h"
 
 #include "core/messages/errors.h"
 
@@ -95,7 +96,7 @@ TEST_P(TextFileReaderTest, PiecesMakeTheWholeText)
     ScratchFolder folder;
     const std::string path = folder.path("notes.txt");
     test::putFileBytes(path, c.bytes);
-    const std::string whole = test::adjustLineBreaks(c.bytes);
+    const std::string whole = adjustLineBreaks(c.bytes);
 
     for (const std::size_t pieceSize : {1, 2, 3, 4, 5, 7, 8, 9, 16, 1 << 20}) {
         TextFileReader reader(path, noSizeLimit, pieceSize);

@@ -1,13 +1,8 @@
-#pragma once
-// The line-break rule of a loaded text, written the plain way, byte by byte, for the tests
-// and the fuzz target to hold the file reader's pieces against.
-#include <string>
-#include <string_view>
+#include "core/files/line_breaks.h"
 
-namespace tormel::test {
+namespace tormel {
 
-// Every line break made CR LF: LF and a lone CR become CR LF, CR LF stays.
-inline std::string adjustLineBreaks(std::string_view text)
+std::string adjustLineBreaks(std::string_view text)
 {
     std::string adjusted;
     adjusted.reserve(text.size() + text.size() / 8);
@@ -26,4 +21,4 @@ inline std::string adjustLineBreaks(std::string_view text)
     return adjusted;
 }
 
-} // namespace tormel::test
+} // namespace tormel
