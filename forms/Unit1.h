@@ -46,7 +46,7 @@ public:
     explicit TfrmMain(QWidget *parent = nullptr);
     ~TfrmMain() override;
 
-    // Handlers, bound to the menu's items in forms/main_menu.cpp.
+    // Handlers; forms/main_menu.cpp binds each menu item to its own.
     void FormCloseQuery();
     void SaveCheckpoint();
     void O1Click();
