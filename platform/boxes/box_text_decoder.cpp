@@ -1,5 +1,9 @@
 #include "platform/boxes/box_text_decoder.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tormel {
 
 namespace {
@@ -47,6 +51,35 @@ char32_t codePoint(std::string_view sequence)
 }
 
 } // namespace
+
+std::vector<std::size_t> noncharacterPositions(std::string_view bytes)
+{
+    std::vector<std::size_t> positions;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+#if defined(__SSE2__)
+        // Sixteen bytes at a time while none of them is 0xEF or above, as in most text.
+        if (i % 16 == 0) {
+            while (i + 16 <= bytes.size()) {
+                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes.data() + i));
+                const __m128i high = _mm_cmpeq_epi8(_mm_max_epu8(block, _mm_set1_epi8(char(0xEF))), block);
+                if (_mm_movemask_epi8(high) != 0)
+                    break;
+                i += 16;
+            }
+            if (i >= bytes.size())
+                break;
+        }
+#endif
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0xEF || lead > 0xF4)
+            continue;
+        const std::size_t length = lead == 0xEF ? 3 : 4;
+        // Four bytes count as one noncharacter there even when overlong or beyond U+10FFFF.
+        if (i + length <= bytes.size() && isContinuationByte(bytes[i + 1]) && isNoncharacter(bytes.substr(i, length)))
+            positions.push_back(i);
+    }
+    return positions;
+}
 
 QString boxText(std::string_view bytes)
 {

@@ -4,7 +4,9 @@
 // UTF-16 units of this text, so it must split the bytes exactly where the box does.
 #include <QString>
 
+#include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace tormel {
 
@@ -17,6 +19,12 @@ namespace tormel {
 // every U+xFFFE, U+xFFFF), which the editor takes apart byte by byte. Cut anywhere at the
 // start of a character, the pieces decode to the same characters as the whole.
 QString boxText(std::string_view bytes);
+
+// Where the bytes hold a noncharacter, in order. The editor's index of where each line starts
+// in UTF-16 units takes each as one character (two outside the Basic Multilingual Plane),
+// though its caret and its count within a line take it byte by byte, as boxText() does: a
+// line after one starts two units later than that index says.
+std::vector<std::size_t> noncharacterPositions(std::string_view bytes);
 
 // Whether a byte can only continue a sequence, so never starts a character.
 constexpr bool isContinuationByte(char byte)

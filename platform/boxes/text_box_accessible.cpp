@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 
+#include <algorithm>
 #include <mutex>
 #include <string_view>
 
@@ -24,14 +25,46 @@ long send(const TextBox *box, unsigned int message, unsigned long wParam = 0, lo
     return const_cast<TextBox *>(box)->SendScintilla(message, wParam, lParam);
 }
 
+// Where a box's noncharacters are (see noncharacterPositions), found again after a change
+// when first asked: a journal rarely holds one, and a change costs one pass over the bytes.
+class Noncharacters : public QObject {
+public:
+    explicit Noncharacters(TextBox *box)
+        : QObject(box), box_(box)
+    {
+        setObjectName(QStringLiteral("noncharacters"));
+        connect(box, &QsciScintilla::textChanged, this, [this] { known_ = false; });
+    }
+
+    static Noncharacters *of(const TextBox *box)
+    {
+        return static_cast<Noncharacters *>(box->findChild<QObject *>(QStringLiteral("noncharacters"), Qt::FindDirectChildrenOnly));
+    }
+
+    // The UTF-16 units the editor's line index leaves out before a position.
+    long unitsMissingBefore(long position)
+    {
+        if (!known_) {
+            positions_ = noncharacterPositions(box_->bytesView());
+            known_ = true;
+        }
+        return 2 * (std::lower_bound(positions_.begin(), positions_.end(), static_cast<std::size_t>(position)) - positions_.begin());
+    }
+
+private:
+    TextBox *box_;
+    std::vector<std::size_t> positions_;
+    bool known_ = false;
+};
+
 // Byte positions and character offsets, through the document's own index of where each line
 // starts in UTF-16 units, so that neither way costs more than one line's length. Within a
-// line the editor counts as boxText() splits; its line index alone takes a noncharacter
-// (U+FFFE, ...) as one character, so lines after one are read a little off.
+// line the editor counts as boxText() splits; its line index takes a noncharacter as fewer
+// units, which the offsets add back.
 class Offsets {
 public:
     explicit Offsets(const TextBox *box)
-        : box_(box)
+        : box_(box), noncharacters_(Noncharacters::of(box))
     {
         if (!(send(box, Sci::SCI_GETLINECHARACTERINDEX) & Sci::SC_LINECHARACTERINDEX_UTF16))
             send(box, Sci::SCI_ALLOCATELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF16);
@@ -41,9 +74,7 @@ public:
     {
         const long line = send(box_, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
         const long lineStart = send(box_, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-        return int(send(box_, Sci::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
-                        Sci::SC_LINECHARACTERINDEX_UTF16)
-                   + send(box_, Sci::SCI_COUNTCODEUNITS, static_cast<unsigned long>(lineStart), position));
+        return int(lineOffset(line) + send(box_, Sci::SCI_COUNTCODEUNITS, static_cast<unsigned long>(lineStart), position));
     }
 
     long positionOf(int offset) const
@@ -53,16 +84,26 @@ public:
             return 0;
         if (offset >= offsetOf(length))
             return length;
-        const long line = send(box_, Sci::SCI_LINEFROMINDEXPOSITION, static_cast<unsigned long>(offset),
-                               Sci::SC_LINECHARACTERINDEX_UTF16);
+        // The index's line for the offset, or a later one when noncharacters come before it.
+        long line = send(box_, Sci::SCI_LINEFROMINDEXPOSITION, static_cast<unsigned long>(offset),
+                         Sci::SC_LINECHARACTERINDEX_UTF16);
+        while (line > 0 && lineOffset(line) > offset)
+            --line;
         const long lineStart = send(box_, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-        const long lineOffset = send(box_, Sci::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
-                                     Sci::SC_LINECHARACTERINDEX_UTF16);
-        return send(box_, Sci::SCI_POSITIONRELATIVECODEUNITS, static_cast<unsigned long>(lineStart), offset - lineOffset);
+        return send(box_, Sci::SCI_POSITIONRELATIVECODEUNITS, static_cast<unsigned long>(lineStart), offset - lineOffset(line));
     }
 
 private:
+    long lineOffset(long line) const
+    {
+        const long lineStart = send(box_, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+        const long indexed = send(box_, Sci::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
+                                  Sci::SC_LINECHARACTERINDEX_UTF16);
+        return indexed + (noncharacters_ ? noncharacters_->unitsMissingBefore(lineStart) : 0);
+    }
+
     const TextBox *box_;
+    Noncharacters *noncharacters_;
 };
 
 QString textBetween(TextBox *box, long from, long to)
@@ -334,6 +375,7 @@ void makeAccessible(TextBox *box)
 {
     static std::once_flag factoryInstalled;
     std::call_once(factoryInstalled, [] { QAccessible::installFactory(accessibleTextBoxFor); });
+    new Noncharacters(box);
     new ChangeAnnouncer(box);
 }
 

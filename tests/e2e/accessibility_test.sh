@@ -33,7 +33,7 @@ export QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 unset NO_AT_BRIDGE
 
 dir="$(new_program_folder)"
-journal=$'a\xEF\xBF\xBDb\xEF\xBF\xBEc\xF0\x9F\x98\x80'
+journal=$'a\xEF\xBF\xBDb\xEF\xBF\xBE\r\nc\xF0\x9F\x98\x80'
 printf '%s' "$journal" >"$dir/app/tormel.tmt"
 start_tormel "$dir"
 pid=$TORMEL_PID
@@ -49,9 +49,9 @@ boxes_seen() { boxes="$("${PROBE[@]}" boxes "$pid" 2>/dev/null)" && [ "$(echo "$
 E2E_FAIL_LOG="$e2e_tmp/at-spi.log" wait_until "both boxes on the accessibility bus" boxes_seen
 expect_json "$boxes" '[b["name"] for b in v] == ["入力ボックス", "記憶ボックス"]' "the boxes' names"
 expect_json "$boxes" 'all(b["role"] == "text" and b["description"] for b in v)' "the boxes' roles and descriptions"
-# U+FFFE is three characters, as the box shows and steps over it; the emoji is two UTF-16
-# units, which Qt counts.
-expect_json "$boxes" '[(b["text"], b["count"]) for b in v] == [("first", 5), ("second" + "a\ufffdb\ufffd\ufffd\ufffdc\U0001F600", 15)]' "the boxes' texts"
+# U+FFFE is three characters, as the box shows and steps over it, also on the lines after it;
+# the emoji is two UTF-16 units, which Qt counts.
+expect_json "$boxes" '[(b["text"], b["count"]) for b in v] == [("first", 5), ("second" + "a\ufffdb\ufffd\ufffd\ufffd\r\nc\U0001F600", 17)]' "the boxes' texts"
 # The caret is after "second": the two characters before it are side by side, the later
 # one to the right, both with a size.
 expect_json "$boxes" 'v[1]["caret"] == 6 and v[1]["extents"]["5"][0] > v[1]["extents"]["4"][0] and v[1]["extents"]["5"][1] == v[1]["extents"]["4"][1] and min(v[1]["extents"]["4"][2:]) > 0' \

@@ -125,6 +125,9 @@ private slots:
         QTest::newRow("a real U+FFFD") << QByteArray("a\xEF\xBF\xBD" "b") << QStringLiteral("a\uFFFDb");
         QTest::newRow("U+FFFE, shown byte by byte") << QByteArray("a\xEF\xBF\xBE" "b") << QStringLiteral("a\uFFFD\uFFFD\uFFFDb");
         QTest::newRow("an emoji") << QByteArray("a\xF0\x9F\x98\x80" "b") << QStringLiteral("a\U0001F600b");
+        QTest::newRow("U+FFFE and U+1FFFE on earlier lines")
+            << QByteArray("a\xEF\xBF\xBE\r\n\xF0\x9F\xBF\xBE\r\n\xF0\x9F\x98\x80" "b")
+            << QStringLiteral("a\uFFFD\uFFFD\uFFFD\r\n\uFFFD\uFFFD\uFFFD\uFFFD\r\n\U0001F600b");
         QTest::newRow("over two lines")
             << QByteArray("\xEF\xBF\xBD\xF0\x9F\x98\x80\r\n\xE6\x97\xA5\xEF\xBF\xBE\xF0\x9F\x98\x80")
             << QStringLiteral("\uFFFD\U0001F600\r\n\u65E5\uFFFD\uFFFD\uFFFD\U0001F600");

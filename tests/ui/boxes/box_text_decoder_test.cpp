@@ -37,6 +37,8 @@ private slots:
         QTest::newRow("a surrogate") << QByteArray("\xED\xA0\x80") << replaced(3);
         QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80\xF5") << replaced(5);
         QTest::newRow("Shift_JIS bytes") << QByteArray("\x93\xFA\x96\x7B") << (replaced(3) + QStringLiteral("{"));
+        QTest::newRow("an overlong U+FFFF, byte by byte") << QByteArray("\xF0\x8F\xBF\xBF") << replaced(4);
+        QTest::newRow("U+1FFFF beyond U+10FFFF, byte by byte") << QByteArray("\xF4\x9F\xBF\xBE") << replaced(4);
     }
 
     void decodesAsTheBoxSplits()
@@ -62,6 +64,13 @@ private slots:
             offset += character.size();
             position = next;
         }
+
+        // A line after the text starts where the index says, plus what it leaves out of noncharacters.
+        box.replaceAllBytes((bytes + "\r\nz").toStdString());
+        box.SendScintilla(Sci::SCI_ALLOCATELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF16);
+        const auto lastLine = static_cast<unsigned long>(box.SendScintilla(Sci::SCI_GETLINECOUNT) - 1);
+        const long indexed = box.SendScintilla(Sci::SCI_INDEXPOSITIONFROMLINE, lastLine, long(Sci::SC_LINECHARACTERINDEX_UTF16));
+        QCOMPARE(indexed + 2 * long(noncharacterPositions(view).size()), long(text.size()) + 2);
     }
 };
 
