@@ -3,7 +3,6 @@
 // runs once, KiB:1024, KiB:10240 and KiB:102400 are 1, 10 and 100 MB.
 #include "bench/memory_text.h"
 
-#include "core/files/code_page.h"
 #include "core/time/local_date_time.h"
 #include "core/journal/journal_merge.h"
 #include "core/journal/memory_entry.h"
@@ -96,7 +95,7 @@ void BM_LoadTextFile(benchmark::State &state)
 {
     const std::string &file = Scratch::instance().memoryFile(bytesOf(state));
     for (auto _ : state) {
-        TextFileReader reader(file, systemCodePage());
+        TextFileReader reader(file);
         std::string text;
         text.reserve(static_cast<std::size_t>(reader.fileSize()));
         for (std::string_view piece = reader.next(); !piece.empty(); piece = reader.next())

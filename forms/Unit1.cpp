@@ -2,15 +2,14 @@
 #include "ui_Unit1.h"
 
 #include "forms/Unit2.h"
+#include "forms/main_menu.h"
+#include "forms/main_window_settings.h"
 
 #include "core/journal/memory_entry.h"
 #include "core/journal/size_text.h"
 #include "core/messages/errors.h"
-#include "platform/window/access_keys.h"
-#include "platform/boxes/box_capacity_for_tests.h"
 #include "platform/journal/box_files.h"
 #include "platform/fonts/box_font_copy.h"
-#include "platform/window/compact_menu_bar.h"
 #include "platform/desktop/document_opener.h"
 #include "platform/desktop/dropped_files.h"
 #include "platform/desktop/error_report.h"
@@ -22,17 +21,16 @@
 #include "platform/product.h"
 #include "platform/window/program_icon.h"
 #include "platform/locations/program_files.h"
-#include "platform/desktop/regional_settings_reader.h"
+#include "platform/process/command_line.h"
 #include "platform/process/shutdown_signals.h"
 #include "platform/window/splitter_bar.h"
 #include "platform/window/stacked_boxes.h"
-#include "platform/boxes/text_box.h"
+#include "platform/boxes/two_boxes.h"
 #include "platform/window/window_placement.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QSessionManager>
 #include <QTimer>
 
@@ -47,10 +45,6 @@ namespace {
 
 const char *const textFileFilter = "テキストファイル(*.txt)|*.txt|すべてのファイル(*.*)|*.*";
 const char *const troubleDocument = "err.txt";
-const char *const helpDocument = "Readme.txt";
-
-// The window's own font is plain: its style is what the settings file's styles default to.
-constexpr std::uint8_t windowFontStyle = 0;
 
 } // namespace
 
@@ -85,11 +79,7 @@ void TfrmMain::buildBoxes()
     Memo2 = ui->Memo2;
     boxes_ = new StackedBoxes(ui->centralWidget, Memo1, Splitter1, Memo2, StackedBoxes::Limits{});
     placement_ = new WindowPlacement(*this, *boxes_);
-    if (const auto capacity = boxCapacityForTests()) {
-        Memo1->setCapacity(*capacity);
-        Memo2->setCapacity(*capacity);
-    }
-    regional_ = regionalSettingsFrom(QLocale::system());
+    regional_ = new SystemRegionalSettings(*this);
     setWindowIcon(programIcon());
     Memo1->setFocus();
 }
@@ -100,60 +90,19 @@ void TfrmMain::buildFindBar()
 {
     findBar_ = new FindBar(ui->centralWidget);
     search_ = new JournalSearch(Memo2, findBar_);
-    // Tab is typed into the boxes; these keys are the keyboard's way between them and the bar.
     new FocusCycle(this, {Memo1, Memo2, findBar_->field()});
 }
 
 void TfrmMain::buildMenus()
 {
-    makeAccessKeysDistinct(ui->MainMenu1->actions());
-    layOutTightly(ui->MainMenu1);
-    // Every key that is a menu shortcut runs the menu command, whichever box has the focus.
-    QList<QKeySequence> shortcuts;
-    for (const QAction *item : findChildren<QAction *>()) {
-        if (!item->shortcut().isEmpty())
-            shortcuts << item->shortcut();
-    }
-    Memo1->setMenuShortcuts(shortcuts);
-    Memo2->setMenuShortcuts(shortcuts);
-}
-
-void TfrmMain::bindClick(QAction *item, void (TfrmMain::*handler)())
-{
-    connect(item, &QAction::triggered, this, [this, handler] {
-        guarded([this, handler] {
-            settleCompositions();
-            (this->*handler)();
-        });
+    setUpMainMenu(*ui, *this, *Memo1, *Memo2, [this](void (TfrmMain::*handler)()) {
+        settleCompositions(*Memo1, *Memo2);
+        (this->*handler)();
     });
-}
-
-// Every command starts from what the boxes show: a word still being composed in either box
-// is committed first, so no command reads, replaces or saves a text the input method is
-// about to change.
-void TfrmMain::settleCompositions()
-{
-    Memo1->settleComposition();
-    Memo2->settleComposition();
 }
 
 void TfrmMain::bindEvents()
 {
-    // Menu by menu, in the order the menus show them.
-    const std::pair<QAction *, void (TfrmMain::*)()> clicks[] = {
-        {ui->O1, &TfrmMain::O1Click}, {ui->S1, &TfrmMain::S1Click}, {ui->X1, &TfrmMain::X1Click},
-        {ui->U1, &TfrmMain::U1Click}, {ui->T1, &TfrmMain::T1Click}, {ui->C1, &TfrmMain::C1Click},
-        {ui->P1, &TfrmMain::P1Click}, {ui->A1, &TfrmMain::A1Click}, {ui->S2, &TfrmMain::S2Click},
-        {ui->N8, &TfrmMain::N8Click}, {ui->P2, &TfrmMain::P2Click},
-        {ui->A3, &TfrmMain::A3Click}, {ui->C3, &TfrmMain::C3Click}, {ui->M3, &TfrmMain::M3Click},
-        {ui->I1, &TfrmMain::I1Click}, {ui->M1, &TfrmMain::M1Click}, {ui->D2, &TfrmMain::D2Click},
-        {ui->I3, &TfrmMain::I3Click}, {ui->M2, &TfrmMain::M2Click}, {ui->D3, &TfrmMain::D3Click},
-        {ui->W1, &TfrmMain::W1Click},
-        {ui->I2, &TfrmMain::I2Click}, {ui->A2, &TfrmMain::A2Click},
-    };
-    for (const auto &[item, handler] : clicks)
-        bindClick(item, handler);
-
     // The session manager asks at every checkpoint, not only at the session's end, which
     // closes the window (or signals us) like any other close request.
     connect(qApp, &QGuiApplication::commitDataRequest, this,
@@ -180,16 +129,17 @@ void TfrmMain::keepTheJournal()
 void TfrmMain::FormCreate()
 {
     setAcceptDrops(true);
-    applySettings(ReadWindowSettings(journalPaths().settings, windowFontStyle));
+    applyWindowSettings(ReadWindowSettings(settingsFileToRead(journalPaths()), windowFontStyle),
+                        {*placement_, *Memo1, *Memo2, *findBar_, *ui->W1});
+    W1Click();
     // The input of a run that ended without its close; its failure must not keep the
     // memory file from loading.
     guarded([this] { journal_->restoreDraft(); });
     journal_->loadMemoryFile();
-    setWindowTitle(productTitle() + QStringLiteral("  [SIZE: ") + QString::fromStdString(sizeText(journalPaths().memory))
-                   + QStringLiteral("KB]"));
+    setWindowTitle(productTitle() + QStringLiteral("  [SIZE: %1KB]").arg(QString::fromStdString(sizeText(journalPaths().memory))));
     if (const auto file = firstCommandLineArgument()) {
         A3Click();
-        loadIntoInputBox(*file);
+        loadFileIntoBox(*Memo1, *file);
     }
 }
 
@@ -205,7 +155,7 @@ void TfrmMain::FormCloseQuery()
     journal_->waitForRunningSave();
     // A newer journal on disk first: the close writes it with this machine's notes, never over them.
     journal_->catchUp();
-    settleCompositions();
+    settleCompositions(*Memo1, *Memo2);
     const CloseOutcome outcome = runClose(*this, journal_->file(), journal_->takeUnannounced());
     closeRequests_.showMessages(outcome.messages);
     if (outcome.failure)
@@ -257,42 +207,14 @@ void TfrmMain::saveJournalNow()
     journal_->saveNow();
 }
 
-void TfrmMain::loadIntoInputBox(const std::string &path)
-{
-    loadFileIntoBox(*Memo1, path);
-}
-
-void TfrmMain::applySettings(const WindowSettings &settings)
-{
-    placement_->apply(settings);
-    setSettingsFont(*Memo1, settings.Font1);
-    setSettingsFont(*Memo2, settings.Font2);
-    findBar_->setRules(settings.Search);
-    ui->W1->setChecked(settings.WordWrap);
-    W1Click();
-}
-
 WindowSettings TfrmMain::captureSettings() const
 {
-    WindowSettings settings;
-    placement_->capture(settings);
-    settings.Font1 = settingsFontOf(*Memo1);
-    settings.Font2 = settingsFontOf(*Memo2);
-    settings.Search = findBar_->rules();
-    settings.WordWrap = ui->W1->isChecked();
-    return settings;
+    return windowSettingsOf({*placement_, *Memo1, *Memo2, *findBar_, *ui->W1});
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
     closeRequests_.closeEvent(*event, [this] { return guarded([this] { FormCloseQuery(); }); });
-}
-
-void TfrmMain::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::LocaleChange)
-        regional_ = regionalSettingsFrom(QLocale::system());
-    QMainWindow::changeEvent(event);
 }
 
 // --- Files ---------------------------------------------------------------------------------
@@ -303,7 +225,7 @@ void TfrmMain::O1Click()
     OD1.title = "テキストファイルを開く";
     if (!OD1.execute())
         return;
-    loadIntoInputBox(OD1.fileName);
+    loadFileIntoBox(*Memo1, OD1.fileName);
 }
 
 void TfrmMain::S1Click()
@@ -317,24 +239,20 @@ void TfrmMain::S1Click()
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
+    acceptFileDrag(*event);
 }
 
 void TfrmMain::dropEvent(QDropEvent *event)
 {
-    const std::optional<std::string> first = firstDroppedFile(*event->mimeData());
-    if (!first)
-        return;
-    event->acceptProposedAction();
-    guarded([this, &first] { WMDropFiles(*first); });
+    if (const std::optional<std::string> first = takeDroppedFile(*event))
+        guarded([this, &first] { WMDropFiles(*first); });
 }
 
 void TfrmMain::WMDropFiles(const std::string &firstFile)
 {
-    settleCompositions();
+    settleCompositions(*Memo1, *Memo2);
     A3Click();
-    loadIntoInputBox(firstFile);
+    loadFileIntoBox(*Memo1, firstFile);
 }
 
 // --- Memory entries ------------------------------------------------------------------------
@@ -344,7 +262,7 @@ void TfrmMain::A3Click()
     const std::string_view input = Memo1->bytesView();
     if (input.empty())
         return;
-    const std::string entry = datedMemoryEntry(input, clock_(), regional_);
+    const std::string entry = datedMemoryEntry(input, clock_(), regional_->current());
     // Inserting the entry costs what the entry costs, whatever the memory box holds; when
     // the box cannot take it, this throws before the input box is touched.
     Memo2->prependBytes(entry);
@@ -356,7 +274,7 @@ EntryOutcome TfrmMain::fileHandedEntry(std::string_view input)
     if (hasClosed())
         return EntryOutcome::Closing;
     try {
-        Memo2->prependBytes(datedMemoryEntry(input, clock_(), regional_));
+        Memo2->prependBytes(datedMemoryEntry(input, clock_(), regional_->current()));
     } catch (const EInvalidOperation &) {
         return EntryOutcome::TooLarge;
     } catch (const std::bad_alloc &) {
@@ -387,46 +305,37 @@ void TfrmMain::X1Click()
 
 void TfrmMain::I2Click()
 {
-    openDocument(helpDocument);
+    openDocument("Readme.txt");
 }
 
 // The about box is built when first asked for: laying out its texts would cost every start.
 void TfrmMain::A2Click()
 {
-    if (!frmAbout)
+    if (!aboutBox_)
         aboutBox_ = std::make_unique<TfrmAbout>();
-    frmAbout->ShowModal(this);
+    aboutBox_->ShowModal(this);
 }
 
 // --- Edit commands -------------------------------------------------------------------------
 
-template <typename Operation>
-void TfrmMain::onFocusedBox(Operation operation)
-{
-    if (Memo1->hasFocus())
-        operation(*Memo1);
-    if (Memo2->hasFocus())
-        operation(*Memo2);
-}
-
 void TfrmMain::U1Click()
 {
-    onFocusedBox([](TextBox &box) { box.undoOnce(); });
+    onFocusedBox(*Memo1, *Memo2, &TextBox::undoOnce);
 }
 
 void TfrmMain::T1Click()
 {
-    onFocusedBox([](TextBox &box) { box.cut(); });
+    onFocusedBox(*Memo1, *Memo2, &TextBox::cut);
 }
 
 void TfrmMain::C1Click()
 {
-    onFocusedBox([](TextBox &box) { box.copy(); });
+    onFocusedBox(*Memo1, *Memo2, &TextBox::copy);
 }
 
 void TfrmMain::P1Click()
 {
-    onFocusedBox([](TextBox &box) { box.paste(); });
+    onFocusedBox(*Memo1, *Memo2, &TextBox::paste);
 }
 
 void TfrmMain::S2Click()
@@ -452,7 +361,7 @@ void TfrmMain::W1Click()
 
 void TfrmMain::A1Click()
 {
-    onFocusedBox([](TextBox &box) { box.selectAll(); });
+    onFocusedBox(*Memo1, *Memo2, [](TextBox &box) { box.selectAll(); });
 }
 
 // --- Font commands -------------------------------------------------------------------------
@@ -467,13 +376,9 @@ void TfrmMain::M1Click()
     chooseFontFor(*Memo2, FD1);
 }
 
-// The chooser opens on what the last font command left in it.
 void TfrmMain::D2Click()
 {
-    if (!FD1.execute())
-        return;
-    setChosenFont(*Memo1, FD1.font());
-    setChosenFont(*Memo2, FD1.font());
+    chooseFontForBoth(*Memo1, *Memo2, FD1);
 }
 
 void TfrmMain::I3Click()

@@ -1,13 +1,16 @@
 #pragma once
 // The main window: the input box above, the memory box below, the menus and the handlers of
-// every command, each a few lines over the layers below. What they rely on lives beside it:
-// the journal's saves in platform/journal_keeper, the close's order in core/close_sequence,
-// the window's bounds in platform/window_placement, close requests during the close in
-// platform/close_requests, a box's font to and from the chooser and the settings in
-// platform/box_font_copy, Find in platform/journal_search.
+// every command, each a few lines over the layers below. The menu's items and their handlers
+// are bound in forms/main_menu, the settings file's values in forms/main_window_settings.
+// What the handlers rely on: the journal's saves in platform/journal/journal_keeper, the
+// close's order in core/journal/close_sequence, the window's bounds in
+// platform/window/window_placement, close requests during the close in
+// platform/process/close_requests, a box's font in platform/fonts/box_font_copy, Find in
+// platform/find/journal_search.
 #include "core/journal/close_sequence.h"
 #include "core/time/local_date_time.h"
 #include "core/time/regional_settings.h"
+#include "platform/desktop/system_regional_settings.h"
 #include "core/settings/window_settings.h"
 #include "platform/process/close_requests.h"
 #include "platform/process/entry_requests.h"
@@ -43,7 +46,7 @@ public:
     explicit TfrmMain(QWidget *parent = nullptr);
     ~TfrmMain() override;
 
-    // Handlers. A handler that fails throws; the binding shows the error report.
+    // Handlers; forms/main_menu.cpp binds each menu item to its own.
     void FormCloseQuery();
     void SaveCheckpoint();
     void O1Click();
@@ -80,13 +83,12 @@ public:
 
     // Seams for tests: the clock and the regional values of the timestamps.
     void setClock(std::function<tormel::LocalDateTime()> clock);
-    void setRegionalSettings(tormel::RegionalSettings regional) { regional_ = std::move(regional); }
+    void setRegionalSettings(tormel::RegionalSettings regional) { regional_->set(std::move(regional)); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     void buildBoxes();
@@ -96,13 +98,7 @@ private:
     void armTimer();
     void keepTheJournal();
 
-    void bindClick(QAction *item, void (TfrmMain::*handler)());
-    void settleCompositions();
-    void applySettings(const tormel::WindowSettings &settings);
     tormel::WindowSettings captureSettings() const;
-    void loadIntoInputBox(const std::string &path);
-    template <typename Operation>
-    void onFocusedBox(Operation operation);
 
     // The close's steps.
     void appendInput() override;
@@ -130,6 +126,6 @@ private:
     tormel::CloseRequests closeRequests_;
     std::unique_ptr<tormel::JournalKeeper> journal_;
 
-    tormel::RegionalSettings regional_;
+    tormel::SystemRegionalSettings *regional_ = nullptr;
     std::function<tormel::LocalDateTime()> clock_ = tormel::currentLocalDateTime;
 };

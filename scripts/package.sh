@@ -18,9 +18,8 @@ if [ "$version" != "$changelog_version" ]; then
 fi
 
 # The build happens in a copy of its own, outside the tree: dpkg-buildpackage writes beside
-# its source folder, and the tree's own build folders stay out of the package. The folder's
-# name stays the same from run to run, so a compiler cache finds its earlier results; one
-# build at a time uses it.
+# its source folder, and the tree's own build folders stay out of the package. The folder is
+# this user's, one build at a time.
 work="/tmp/tormel-package-$(id -u)"
 exec 9>"$work.lock"
 flock 9

@@ -2,7 +2,6 @@
 
 #include "core/files/atomic_write.h"
 #include "core/messages/errors.h"
-#include "core/files/line_breaks.h"
 #include "core/files/read_only_file.h"
 
 #include <algorithm>
@@ -38,8 +37,7 @@ std::uint64_t crLfOrNulBytes(std::uint64_t word)
 
 } // namespace
 
-TextFileReader::TextFileReader(const std::string &path, const CodePage &codePage, std::uint64_t limit,
-                               std::size_t pieceSize)
+TextFileReader::TextFileReader(const std::string &path, std::uint64_t limit, std::size_t pieceSize)
     : file_(path)
     , limit_(limit)
     , pieceSize_(pieceSize)
@@ -50,8 +48,6 @@ TextFileReader::TextFileReader(const std::string &path, const CodePage &codePage
     // By its size first: a file far over the limit is refused unread.
     if (file_.size() > limit)
         throw boxLimitError();
-    for (int byte = 0; byte < 256; ++byte)
-        anyLeadByte_ |= leadBytes_[byte] = codePage.isLeadByte(static_cast<unsigned char>(byte));
     // A small file needs no larger buffer: fresh memory costs its page faults even unused.
     pieceSize_ = static_cast<std::size_t>(std::min<std::uint64_t>(pieceSize_, std::max<std::uint64_t>(file_.size(), minimumPieceSize)));
     buffer_.resize(1 + pieceSize_);
@@ -86,7 +82,7 @@ std::string_view TextFileReader::next()
 }
 
 // One pass over what was read: line breaks checked, and made CR LF where they are not; the
-// first NUL noted. A CR or a lead byte at the end is held back for the next piece, which
+// first NUL noted. A CR at the end is held back for the next piece, which
 // holds the byte that decides what it is. Without line breaks to change the piece is the
 // bytes as read, not a copy.
 std::string_view TextFileReader::adjust(std::size_t length, bool atEnd, std::size_t &consumed)
@@ -107,10 +103,10 @@ std::string_view TextFileReader::adjust(std::size_t length, bool atEnd, std::siz
     std::size_t i = 0;
     while (i < length) {
 #if defined(__SSE2__)
-        // Without lead bytes, sixteen bytes at a time while they hold no NUL, and every CR in
+        // Sixteen bytes at a time while they hold no NUL, and every CR in
         // them is followed by an LF and every LF preceded by a CR, within them: most of a
         // memory file, whose lines are short.
-        if (!anyLeadByte_ && i + 16 <= length) {
+        if (i + 16 <= length) {
             const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
             const auto mask = [&](char c) {
                 return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(c))));
@@ -122,8 +118,8 @@ std::string_view TextFileReader::adjust(std::size_t length, bool atEnd, std::siz
             }
         }
 #endif
-        // Without lead bytes, eight bytes at a time up to the next CR, LF or NUL.
-        if (!anyLeadByte_ && i + sizeof(std::uint64_t) <= length) {
+        // Eight bytes at a time up to the next CR, LF or NUL.
+        if (i + sizeof(std::uint64_t) <= length) {
             std::uint64_t word;
             std::memcpy(&word, bytes + i, sizeof word);
             const std::uint64_t found = crLfOrNulBytes(word);
@@ -135,14 +131,7 @@ std::string_view TextFileReader::adjust(std::size_t length, bool atEnd, std::siz
                 i += static_cast<std::size_t>(std::countr_zero(found)) / 8;
         }
         const char byte = bytes[i];
-        if (anyLeadByte_ && leadBytes_[static_cast<unsigned char>(byte)]) {
-            // Its second byte is no line break, whatever it is (a NUL still ends the text).
-            if (i + 1 == length && !atEnd)
-                break;
-            if (i + 1 < length && bytes[i + 1] == '\0' && nulInPiece_ == std::string_view::npos)
-                nulInPiece_ = outputOffset(i + 1);
-            i += 2;
-        } else if (byte == '\0') {
+        if (byte == '\0') {
             if (nulInPiece_ == std::string_view::npos)
                 nulInPiece_ = outputOffset(i);
             ++i;

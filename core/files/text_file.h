@@ -1,5 +1,4 @@
 #pragma once
-#include "core/files/code_page.h"
 #include "core/files/file_identity.h"
 
 #include "core/files/read_only_file.h"
@@ -19,15 +18,15 @@ namespace tormel {
 std::string readWholeFile(const std::string &path, std::uint64_t limit = noSizeLimit);
 
 // A text file as a box takes it, piece by piece, so that a large one never exists twice:
-// the file's bytes with every line break made CR LF (see adjustLineBreaks), in pieces that
-// are read, adjusted and searched for NUL bytes in one pass each. Failures as readWholeFile,
-// the limit checked as the file is read.
+// the file's bytes unchanged, except that every line break is made CR LF (LF and a lone CR
+// become CR LF, CR LF stays), in pieces that are read, adjusted and searched for NUL bytes in
+// one pass each. Failures as readWholeFile, the limit checked as the file is read.
 class TextFileReader {
 public:
     static constexpr std::size_t defaultPieceSize = std::size_t(1) << 20;
 
-    TextFileReader(const std::string &path, const CodePage &codePage, std::uint64_t limit = noSizeLimit,
-                   std::size_t pieceSize = defaultPieceSize);
+    explicit TextFileReader(const std::string &path, std::uint64_t limit = noSizeLimit,
+                            std::size_t pieceSize = defaultPieceSize);
 
     // The file's size when opened: the text's size, unless line breaks are added.
     std::uint64_t fileSize() const { return file_.size(); }
@@ -43,8 +42,6 @@ private:
     std::uint64_t limit_;
     std::uint64_t read_ = 0;
     std::size_t pieceSize_;
-    bool leadBytes_[256];
-    bool anyLeadByte_ = false;
     std::vector<char> buffer_;  // a byte held back from the last piece, then what was read
     std::string adjusted_;      // the piece when its line breaks changed
     std::size_t heldBack_ = 0;  // 0 or 1

@@ -1,6 +1,5 @@
 #include "core/journal/command_line_entry.h"
 
-#include "core/files/code_page.h"
 #include "core/files/line_breaks.h"
 #include "core/files/text_file.h"
 #include "core/messages/errors.h"
@@ -50,7 +49,7 @@ std::string readAtMost(int fd, std::uint64_t limit)
 std::string entryInput(std::string_view text)
 {
     // A box's text ends at its first NUL, as a loaded file's does.
-    return adjustLineBreaks(textBeforeFirstNul(text), systemCodePage());
+    return adjustLineBreaks(textBeforeFirstNul(text));
 }
 
 AddProblem addProblem(std::string_view input, std::uint64_t limit)

@@ -1,12 +1,9 @@
 #include "core/locations/profile_path.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
-#include <system_error>
+#include "core/locations/home_folder.h"
 
-#include <pwd.h>
-#include <unistd.h>
+#include <filesystem>
+#include <system_error>
 
 namespace tormel {
 namespace {
@@ -16,23 +13,10 @@ bool hasDirectory(const std::string &path)
     return path.find('/') != std::string::npos;
 }
 
-std::optional<std::string> homeFolder()
-{
-    if (const char *home = std::getenv("HOME"); home && *home)
-        return home;
-    if (const passwd *entry = ::getpwuid(::getuid()); entry && entry->pw_dir && *entry->pw_dir)
-        return entry->pw_dir;
-    return std::nullopt;
-}
-
 // Empty when there is no home folder at all: the bare name then stays in the current directory.
-std::string configFolder()
+std::string configFolderOrNone()
 {
-    if (const char *config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
-        return config;
-    if (const auto home = homeFolder())
-        return *home + "/.config";
-    return {};
+    return configFolder().value_or(std::string());
 }
 
 } // namespace
@@ -41,14 +25,14 @@ std::string resolveProfilePath(const std::string &path)
 {
     if (hasDirectory(path))
         return path;
-    const std::string folder = configFolder();
+    const std::string folder = configFolderOrNone();
     return folder.empty() ? path : folder + "/" + path;
 }
 
 std::string resolveProfilePathForWriting(const std::string &path)
 {
     if (!hasDirectory(path)) {
-        if (const std::string folder = configFolder(); !folder.empty()) {
+        if (const std::string folder = configFolderOrNone(); !folder.empty()) {
             std::error_code ignored;
             std::filesystem::create_directories(folder, ignored);
         }

@@ -4,8 +4,7 @@
 namespace tormel {
 
 // A settings file named without a directory lives in the user's configuration folder
-// ($XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config, else the home folder
-// from the user database); a path with a directory is returned unchanged.
+// (see configFolder in home_folder.h); a path with a directory is returned unchanged.
 std::string resolveProfilePath(const std::string &path);
 
 // resolveProfilePath, creating the configuration folder when a bare name lands there and the

@@ -61,4 +61,13 @@ void prepareUserDataFolder(const std::string &folder, const std::string &journal
         ::close(file);
 }
 
+void prepareUserSettingsFolder(const std::string &folder) noexcept
+{
+    try {
+        makeFolder(folder);
+    } catch (const EFCreateError &) {
+        // The close's write of the settings names the folder and falls back.
+    }
+}
+
 } // namespace tormel

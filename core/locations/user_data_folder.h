@@ -1,7 +1,6 @@
 #pragma once
-// Where an installed-for-everyone program keeps one user's own files (the journal, the
-// settings, the draft, whatever is kept aside): a folder of that user's data folder that
-// only they can enter. The program's folder belongs to the system then, not to the user.
+// Where an installed-for-everyone program keeps one user's own files (the journal, the draft,
+// whatever is kept aside): a folder of that user's data folder that only they can enter. The program's folder belongs to the system then, not to the user.
 #include <optional>
 #include <string>
 
@@ -16,5 +15,10 @@ std::optional<std::string> userDataFolder(const char *xdgDataHome, const char *h
 // opens on an empty memory box as an installed copy does. A folder that is there is left as
 // it is, whatever it holds. Throws EFCreateError naming the folder that could not be made.
 void prepareUserDataFolder(const std::string &folder, const std::string &journalName);
+
+// Makes the folder of the user's settings file, and its missing parents, for its owner alone
+// when it is missing. One that cannot be made is left to the settings' write at the close,
+// which reports it and falls back.
+void prepareUserSettingsFolder(const std::string &folder) noexcept;
 
 } // namespace tormel

@@ -1,5 +1,5 @@
 #pragma once
-// A seam for the end-to-end tests only: both boxes' capacity from the environment variable
+// A seam for the end-to-end tests only: every box's capacity from the environment variable
 // TORMEL_TEST_BOX_CAPACITY (a number of bytes), so that a test can fill a box without
 // gigabytes. Users never set it.
 #include <QtGlobal>

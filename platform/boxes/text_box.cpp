@@ -3,6 +3,8 @@
 #include "core/messages/errors.h"
 #include "core/settings/font_size.h"
 #include "platform/desktop/readable_colours.h"
+#include "platform/boxes/box_capacity_for_tests.h"
+#include "platform/boxes/box_indicators.h"
 #include "platform/boxes/scintilla_colour.h"
 #include "platform/boxes/text_box_accessible.h"
 
@@ -57,13 +59,12 @@ qsizetype freeRoomFor(qsizetype length)
 {
     return std::clamp(length / 8, qsizetype(1) << 20, qsizetype(64) << 20);
 }
-// Scintilla styles have no strike-out: an indicator over the whole text draws it.
-constexpr int strikeOutIndicator = 8;
 
 } // namespace
 
 TextBox::TextBox(QWidget *parent)
     : QsciScintilla(parent)
+    , capacity_(boxCapacityForTests().value_or(defaultCapacity))
 {
     setUpAsPlainEditBox();
     keepOnlyPlainEditKeys();
@@ -110,9 +111,9 @@ void TextBox::setUpAsPlainEditBox()
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Sunken);
 
-    SendScintilla(SCI_INDICSETSTYLE, strikeOutIndicator, INDIC_STRIKE);
-    SendScintilla(SCI_INDICSETALPHA, strikeOutIndicator, 255L);
-    SendScintilla(SCI_SETINDICATORCURRENT, strikeOutIndicator);
+    SendScintilla(SCI_INDICSETSTYLE, indicators::strikeOut, INDIC_STRIKE);
+    SendScintilla(SCI_INDICSETALPHA, indicators::strikeOut, 255L);
+    SendScintilla(SCI_SETINDICATORCURRENT, indicators::strikeOut);
     setUpInputMethod();
 
     connect(this, &QsciScintilla::textChanged, this, [this] {
@@ -149,7 +150,7 @@ void TextBox::realiseFont()
     SendScintilla(SCI_STYLESETFORE, STYLE_DEFAULT, bgr(ink));
     SendScintilla(SCI_STYLESETBACK, STYLE_DEFAULT, bgr(palette().color(QPalette::Base)));
     SendScintilla(SCI_STYLECLEARALL);
-    SendScintilla(SCI_INDICSETFORE, strikeOutIndicator, bgr(ink));
+    SendScintilla(SCI_INDICSETFORE, indicators::strikeOut, bgr(ink));
     colourComposition(bgr(ink));
     SendScintilla(SCI_INDICATORCLEARRANGE, 0UL, long(byteLength()));
     if (font_.style & fsStrikeOut)
@@ -158,7 +159,7 @@ void TextBox::realiseFont()
 
 void TextBox::strikeOut(qsizetype from, qsizetype length)
 {
-    SendScintilla(SCI_SETINDICATORCURRENT, strikeOutIndicator);
+    SendScintilla(SCI_SETINDICATORCURRENT, indicators::strikeOut);
     SendScintilla(SCI_INDICATORFILLRANGE, static_cast<unsigned long>(from), long(length));
 }
 
@@ -174,15 +175,14 @@ void TextBox::keepOnlyPlainEditKeys()
     }
 }
 
-std::string_view TextBox::bytesView() const
+std::string_view TextBox::bytesView()
 {
-    auto *self = const_cast<TextBox *>(this);
-    const auto length = static_cast<std::size_t>(self->SendScintilla(SCI_GETLENGTH));
+    const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
     if (length == 0)
         return {};
     // The document's own storage: no copy and no conversion, so invalid bytes survive. Its
     // free room goes to the start, where new entries go in anyway, rather than to the end.
-    const auto *data = reinterpret_cast<const char *>(self->SendScintilla(SCI_GETRANGEPOINTER, 0UL, long(length)));
+    const auto *data = reinterpret_cast<const char *>(SendScintilla(SCI_GETRANGEPOINTER, 0UL, long(length)));
     return {data, length};
 }
 

@@ -25,7 +25,9 @@ public:
 
     explicit TextBox(QWidget *parent = nullptr);
 
-    std::string_view bytesView() const;
+    // The document's own storage, valid until the next change. Not const: making the bytes
+    // one run moves the editor's free room (its gap) to the start.
+    std::string_view bytesView();
     qsizetype byteLength() const;
 
     // Replaces the whole text with exactly these bytes: caret at the start, no selection,

@@ -1,10 +1,12 @@
 #include "platform/boxes/text_box_accessible.h"
 
+#include "platform/boxes/box_text_decoder.h"
 #include "platform/boxes/text_box.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 
+#include <algorithm>
 #include <mutex>
 #include <string_view>
 
@@ -23,12 +25,46 @@ long send(const TextBox *box, unsigned int message, unsigned long wParam = 0, lo
     return const_cast<TextBox *>(box)->SendScintilla(message, wParam, lParam);
 }
 
+// Where a box's noncharacters are (see noncharacterPositions), found again after a change
+// when first asked: a journal rarely holds one, and a change costs one pass over the bytes.
+class Noncharacters : public QObject {
+public:
+    explicit Noncharacters(TextBox *box)
+        : QObject(box), box_(box)
+    {
+        setObjectName(QStringLiteral("noncharacters"));
+        connect(box, &QsciScintilla::textChanged, this, [this] { known_ = false; });
+    }
+
+    static Noncharacters *of(const TextBox *box)
+    {
+        return static_cast<Noncharacters *>(box->findChild<QObject *>(QStringLiteral("noncharacters"), Qt::FindDirectChildrenOnly));
+    }
+
+    // The UTF-16 units the editor's line index leaves out before a position.
+    long unitsMissingBefore(long position)
+    {
+        if (!known_) {
+            positions_ = noncharacterPositions(box_->bytesView());
+            known_ = true;
+        }
+        return 2 * (std::lower_bound(positions_.begin(), positions_.end(), static_cast<std::size_t>(position)) - positions_.begin());
+    }
+
+private:
+    TextBox *box_;
+    std::vector<std::size_t> positions_;
+    bool known_ = false;
+};
+
 // Byte positions and character offsets, through the document's own index of where each line
-// starts in UTF-16 units, so that neither way costs more than one line's length.
+// starts in UTF-16 units, so that neither way costs more than one line's length. Within a
+// line the editor counts as boxText() splits; its line index takes a noncharacter as fewer
+// units, which the offsets add back.
 class Offsets {
 public:
     explicit Offsets(const TextBox *box)
-        : box_(box)
+        : box_(box), noncharacters_(Noncharacters::of(box))
     {
         if (!(send(box, Sci::SCI_GETLINECHARACTERINDEX) & Sci::SC_LINECHARACTERINDEX_UTF16))
             send(box, Sci::SCI_ALLOCATELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF16);
@@ -38,9 +74,7 @@ public:
     {
         const long line = send(box_, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
         const long lineStart = send(box_, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-        return int(send(box_, Sci::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
-                        Sci::SC_LINECHARACTERINDEX_UTF16)
-                   + send(box_, Sci::SCI_COUNTCODEUNITS, static_cast<unsigned long>(lineStart), position));
+        return int(lineOffset(line) + send(box_, Sci::SCI_COUNTCODEUNITS, static_cast<unsigned long>(lineStart), position));
     }
 
     long positionOf(int offset) const
@@ -50,51 +84,31 @@ public:
             return 0;
         if (offset >= offsetOf(length))
             return length;
-        const long line = send(box_, Sci::SCI_LINEFROMINDEXPOSITION, static_cast<unsigned long>(offset),
-                               Sci::SC_LINECHARACTERINDEX_UTF16);
+        // The index's line for the offset, or a later one when noncharacters come before it.
+        long line = send(box_, Sci::SCI_LINEFROMINDEXPOSITION, static_cast<unsigned long>(offset),
+                         Sci::SC_LINECHARACTERINDEX_UTF16);
+        while (line > 0 && lineOffset(line) > offset)
+            --line;
         const long lineStart = send(box_, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-        const long lineOffset = send(box_, Sci::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
-                                     Sci::SC_LINECHARACTERINDEX_UTF16);
-        return send(box_, Sci::SCI_POSITIONRELATIVECODEUNITS, static_cast<unsigned long>(lineStart), offset - lineOffset);
+        return send(box_, Sci::SCI_POSITIONRELATIVECODEUNITS, static_cast<unsigned long>(lineStart), offset - lineOffset(line));
     }
 
 private:
+    long lineOffset(long line) const
+    {
+        const long lineStart = send(box_, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+        const long indexed = send(box_, Sci::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
+                                  Sci::SC_LINECHARACTERINDEX_UTF16);
+        return indexed + (noncharacters_ ? noncharacters_->unitsMissingBefore(lineStart) : 0);
+    }
+
     const TextBox *box_;
+    Noncharacters *noncharacters_;
 };
 
-// The bytes as text, one replacement character for each byte that is not part of a whole
-// UTF-8 character, as the box's index counts them.
-QString textOf(std::string_view bytes)
+QString textBetween(TextBox *box, long from, long to)
 {
-    QString text;
-    text.reserve(qsizetype(bytes.size()));
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        const int length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                         : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-        if (length > 1 && i + std::size_t(length) <= bytes.size()) {
-            const QString character = QString::fromUtf8(bytes.data() + i, length);
-            const bool whole = character.size() >= 1 && !character.contains(QChar::ReplacementCharacter);
-            if (whole) {
-                text += character;
-                i += std::size_t(length);
-                continue;
-            }
-        } else if (length == 1) {
-            text += QChar(char16_t(lead));
-            ++i;
-            continue;
-        }
-        text += QChar::ReplacementCharacter;
-        ++i;
-    }
-    return text;
-}
-
-QString textBetween(const TextBox *box, long from, long to)
-{
-    return textOf(box->bytesView().substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)));
+    return boxText(box->bytesView().substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)));
 }
 
 class AccessibleTextBox : public QAccessibleWidget, public QAccessibleTextInterface {
@@ -124,7 +138,7 @@ public:
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Value)
-            return textOf(box()->bytesView());
+            return boxText(box()->bytesView());
         return QAccessibleWidget::text(kind);
     }
 
@@ -329,7 +343,7 @@ private:
             removed_.clear();
         } else if ((modification & Sci::SC_MOD_INSERTTEXT) && length <= largestToldChange) {
             QAccessibleTextInsertEvent event(box_, Offsets(box_).offsetOf(position),
-                                             textOf(std::string_view(text, static_cast<std::size_t>(length))));
+                                             boxText(std::string_view(text, static_cast<std::size_t>(length))));
             QAccessible::updateAccessibility(&event);
         }
     }
@@ -361,6 +375,7 @@ void makeAccessible(TextBox *box)
 {
     static std::once_flag factoryInstalled;
     std::call_once(factoryInstalled, [] { QAccessible::installFactory(accessibleTextBoxFor); });
+    new Noncharacters(box);
     new ChangeAnnouncer(box);
 }
 

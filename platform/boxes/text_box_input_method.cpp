@@ -2,7 +2,8 @@
 // method is told about the text around the caret.
 #include "platform/boxes/text_box.h"
 
-#include "platform/boxes/text_as_shown.h"
+#include "platform/boxes/box_indicators.h"
+#include "platform/boxes/box_text_decoder.h"
 #include "platform/boxes/x11_key_press.h"
 
 #include <QCoreApplication>
@@ -28,10 +29,10 @@ constexpr long contextBytes = 4096;
 void TextBox::setUpInputMethod()
 {
     QCoreApplication::instance()->installNativeEventFilter(this);
-    SendScintilla(SCI_INDICSETSTYLE, INDIC_IME, INDIC_COMPOSITIONTHIN);          // being typed
-    SendScintilla(SCI_INDICSETSTYLE, INDIC_IME + 1, INDIC_COMPOSITIONTHICK);     // being converted
-    SendScintilla(SCI_INDICSETSTYLE, INDIC_IME + 2, INDIC_COMPOSITIONTHIN);      // converted
-    SendScintilla(SCI_INDICSETSTYLE, INDIC_IME_MAX, INDIC_COMPOSITIONTHIN);      // not marked
+    SendScintilla(SCI_INDICSETSTYLE, indicators::composing, INDIC_COMPOSITIONTHIN);
+    SendScintilla(SCI_INDICSETSTYLE, indicators::converting, INDIC_COMPOSITIONTHICK);
+    SendScintilla(SCI_INDICSETSTYLE, indicators::converted, INDIC_COMPOSITIONTHIN);
+    SendScintilla(SCI_INDICSETSTYLE, indicators::composedUnmarked, INDIC_COMPOSITIONTHIN);
 }
 
 // On X the input method is given every key before the window's shortcuts, and keeps those
@@ -50,7 +51,7 @@ bool TextBox::nativeEventFilter(const QByteArray &eventType, void *message, qint
 
 void TextBox::colourComposition(long ink)
 {
-    for (int indicator = INDIC_IME; indicator <= INDIC_IME_MAX; ++indicator)
+    for (int indicator = indicators::composing; indicator <= indicators::composedUnmarked; ++indicator)
         SendScintilla(SCI_INDICSETFORE, indicator, ink);
 }
 
@@ -138,13 +139,13 @@ TextBox::Surroundings TextBox::surroundings() const
             --end;
     }
     const std::string_view view(bytes);
-    const QString before = textAsShown(view.substr(begin, caretAt - begin));
-    const QString after = textAsShown(view.substr(caretAt, end - caretAt));
+    const QString before = boxText(view.substr(begin, caretAt - begin));
+    const QString after = boxText(view.substr(caretAt, end - caretAt));
     const auto anchorAt =
         std::clamp(static_cast<std::size_t>(std::max(self->SendScintilla(SCI_GETANCHOR) - from, 0L)), begin, end);
     const qsizetype anchor = anchorAt <= caretAt
-                                 ? textAsShown(view.substr(begin, anchorAt - begin)).size()
-                                 : before.size() + textAsShown(view.substr(caretAt, anchorAt - caretAt)).size();
+                                 ? boxText(view.substr(begin, anchorAt - begin)).size()
+                                 : before.size() + boxText(view.substr(caretAt, anchorAt - caretAt)).size();
     return {before + after, static_cast<int>(before.size()), static_cast<int>(anchor)};
 }
 

@@ -1,6 +1,7 @@
 #include "platform/find/journal_search.h"
 
 #include "core/search/search_pattern.h"
+#include "platform/boxes/box_indicators.h"
 #include "platform/boxes/scintilla_colour.h"
 #include "platform/boxes/text_box.h"
 
@@ -19,8 +20,6 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-// The box's own indicators end below this one.
-constexpr int matchIndicator = 10;
 
 // How far back from a match its entry's date line is looked for.
 constexpr long dateLineReach = 200;
@@ -70,10 +69,10 @@ JournalSearch::JournalSearch(TextBox *box, FindBar *bar, std::string romajiDicti
     });
     if (const auto reason = RomajiReading::missing(romajiDictionary_))
         bar_->setRomajiUnavailable(QString::fromStdString(*reason));
-    box_->SendScintilla(Sci::SCI_INDICSETSTYLE, matchIndicator, Sci::INDIC_ROUNDBOX);
-    box_->SendScintilla(Sci::SCI_INDICSETALPHA, matchIndicator, 90L);
-    box_->SendScintilla(Sci::SCI_INDICSETOUTLINEALPHA, matchIndicator, 200L);
-    box_->SendScintilla(Sci::SCI_INDICSETFORE, matchIndicator, bgr(box_->palette().color(QPalette::Highlight)));
+    box_->SendScintilla(Sci::SCI_INDICSETSTYLE, indicators::findMatch, Sci::INDIC_ROUNDBOX);
+    box_->SendScintilla(Sci::SCI_INDICSETALPHA, indicators::findMatch, 90L);
+    box_->SendScintilla(Sci::SCI_INDICSETOUTLINEALPHA, indicators::findMatch, 200L);
+    box_->SendScintilla(Sci::SCI_INDICSETFORE, indicators::findMatch, bgr(box_->palette().color(QPalette::Highlight)));
 }
 
 JournalSearch::~JournalSearch() = default;
@@ -539,7 +538,7 @@ void JournalSearch::markMatchesInView()
     const long lines = box_->SendScintilla(Sci::SCI_LINESONSCREEN) + 1;
     const auto from = std::size_t(box_->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(first)));
     const auto to = std::size_t(box_->SendScintilla(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(first + lines)));
-    box_->SendScintilla(Sci::SCI_SETINDICATORCURRENT, matchIndicator);
+    box_->SendScintilla(Sci::SCI_SETINDICATORCURRENT, indicators::findMatch);
     for (auto found = search_->next(all, from, to); found && found->start < to;
          found = search_->next(all, found->start + std::max<std::size_t>(found->length, 1), to))
         box_->SendScintilla(Sci::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(found->start), long(found->length));
@@ -547,7 +546,7 @@ void JournalSearch::markMatchesInView()
 
 void JournalSearch::clearMarks()
 {
-    box_->SendScintilla(Sci::SCI_SETINDICATORCURRENT, matchIndicator);
+    box_->SendScintilla(Sci::SCI_SETINDICATORCURRENT, indicators::findMatch);
     box_->SendScintilla(Sci::SCI_INDICATORCLEARRANGE, 0UL, box_->SendScintilla(Sci::SCI_GETLENGTH));
 }
 

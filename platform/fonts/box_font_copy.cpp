@@ -37,6 +37,14 @@ void setChosenFont(TextBox &box, const ChooserFont &chosen)
     box.setBoxFont(boxFontFrom(chosen.face, sizeOf(chosen.pixelHeight), chosen.style, chosen.color));
 }
 
+void chooseFontForBoth(TextBox &first, TextBox &second, FontChooser &chooser)
+{
+    if (!chooser.execute())
+        return;
+    setChosenFont(first, chooser.font());
+    setChosenFont(second, chooser.font());
+}
+
 void resetFontOf(TextBox &box)
 {
     box.setBoxFont(boxFontFrom(std::string(defaultBoxFont.name), defaultBoxFont.size, 0, clBlack));

@@ -15,6 +15,9 @@ class TextBox;
 void chooseFontFor(TextBox &box, FontChooser &chooser);
 // The box takes the chooser's font.
 void setChosenFont(TextBox &box, const ChooserFont &chosen);
+// The chooser opens on what it holds (the last font command's font); on OK both boxes take
+// the choice.
+void chooseFontForBoth(TextBox &first, TextBox &second, FontChooser &chooser);
 // The default face and size, plain, in black.
 void resetFontOf(TextBox &box);
 

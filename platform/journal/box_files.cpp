@@ -1,6 +1,5 @@
 #include "platform/journal/box_files.h"
 
-#include "core/files/code_page.h"
 #include "core/files/text_file.h"
 #include "platform/journal/box_snapshot.h"
 #include "platform/boxes/text_box.h"
@@ -15,7 +14,7 @@ BoxLoad loadFileIntoBox(TextBox &box, const std::string &path)
 {
     // The size is checked before anything is read: a file far over the limit could
     // otherwise exhaust memory on its way to being refused.
-    TextFileReader reader(path, systemCodePage(), static_cast<std::uint64_t>(box.capacity()));
+    TextFileReader reader(path, static_cast<std::uint64_t>(box.capacity()));
     const std::string_view old = box.bytesView();
     std::size_t same = 0;
     std::string_view piece = reader.next();
@@ -25,7 +24,7 @@ BoxLoad loadFileIntoBox(TextBox &box, const std::string &path)
         return {};
 
     // What the box takes ends at the text's first NUL.
-    BoxLoad load{true, false};
+    BoxLoad load;
     const std::size_t nulInKept = old.substr(0, same).find('\0');
     if (nulInKept != std::string_view::npos) {
         same = nulInKept;

@@ -10,8 +10,7 @@ namespace tormel {
 class TextBox;
 
 struct BoxLoad {
-    bool replaced = false;     // false: the file held the box's text already; the box was not touched
-    bool cutAtNul = false;     // the file holds more than the box took
+    bool cutAtNul = false; // the file holds more than the box took
 };
 
 // Throws EFOpenError when the file cannot be read (no regular file included), and

@@ -1,42 +1,26 @@
 #include "platform/locations/file_locations.h"
 
+#include "core/locations/home_folder.h"
+#include "core/locations/journal_paths.h"
 #include "core/locations/user_data_folder.h"
-#include "platform/locations/program_files.h"
 
 #include <cstdlib>
-#include <optional>
-#include <pwd.h>
-#include <unistd.h>
+#include <filesystem>
 
 namespace tormel {
 
 namespace {
 
-constexpr const char *memoryFileName = "tormel.tmt";
-
-// HOME as the session gives it, else the account's home folder.
-const char *homeFolder()
+std::optional<std::string> dataFolderOf(const std::optional<std::string> &home)
 {
-    if (const char *home = std::getenv("HOME"); home && home[0] == '/')
-        return home;
-    const passwd *entry = ::getpwuid(::getuid());
-    return entry && entry->pw_dir ? entry->pw_dir : nullptr;
+    return userDataFolder(std::getenv("XDG_DATA_HOME"), home ? home->c_str() : nullptr);
 }
 
-// Read once, before main, and never changed: the save threads ask for it, and so does the
+// Read once, before main, and never changed: the save threads ask for them, and so does the
 // save at exit(), after every function-local static made during the run is gone.
-const std::optional<std::string> dataFolderAtStart = userDataFolder(std::getenv("XDG_DATA_HOME"), homeFolder());
-
-const std::optional<std::string> &dataFolder()
-{
-    return dataFolderAtStart;
-}
-
-// Without any home folder the files stay in the current folder, under their bare names.
-std::string dataFolderOrCurrent()
-{
-    return dataFolder().value_or(".");
-}
+const std::optional<std::string> homeAtStart = homeFolder();
+const std::optional<std::string> dataFolderAtStart = dataFolderOf(homeAtStart);
+const std::optional<std::string> configFolderAtStart = configFolder(std::getenv("XDG_CONFIG_HOME"), homeAtStart);
 
 } // namespace
 
@@ -45,24 +29,24 @@ bool installedForEveryone()
     return TORMEL_SYSTEM_INSTALL;
 }
 
-std::string userFilesStem()
+std::string userDataFolderOrCurrent()
 {
-    if (!installedForEveryone())
-        return programFilePath();
-    return dataFolderOrCurrent() + "/tormel";
+    return dataFolderAtStart.value_or(".");
+}
+
+const std::optional<std::string> &userConfigFolder()
+{
+    return configFolderAtStart;
 }
 
 void prepareUserFiles()
 {
-    if (installedForEveryone() && dataFolder())
-        prepareUserDataFolder(*dataFolder(), memoryFileName);
-}
-
-std::string memoryFallbackPath()
-{
     if (!installedForEveryone())
-        return memoryFileName;
-    return dataFolderOrCurrent() + "/" + memoryFileName;
+        return;
+    if (dataFolderAtStart)
+        prepareUserDataFolder(*dataFolderAtStart, std::string(memoryFileName));
+    const std::string settings = journalPathsForUser(userDataFolderOrCurrent(), userConfigFolder()).settings;
+    prepareUserSettingsFolder(std::filesystem::path(settings).parent_path().string());
 }
 
 std::string documentFolder()

@@ -1,13 +1,12 @@
 #include "platform/locations/program_files.h"
 
+#include "core/locations/home_folder.h"
 #include "core/locations/state_folder.h"
-#include "platform/locations/file_locations.h"
-#include <cstdlib>
-
 #include "platform/locations/file_locations.h"
 
 #include <QCoreApplication>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -20,7 +19,6 @@ namespace {
 // function-local static made during the run is gone.
 std::string programPathOverride;
 std::string stateFolderOverride;
-std::vector<std::string> arguments;
 
 // The program file as the system names it. Once the file has been replaced or removed
 // (a reinstall, a package upgrade, a move), the system's name for it gains " (deleted)":
@@ -53,10 +51,12 @@ std::string programFilePath()
 
 JournalPaths journalPaths()
 {
-    JournalPaths paths = journalPathsBeside(userFilesStem());
-    paths.memoryFallback = memoryFallbackPath();
-    paths.state = !stateFolderOverride.empty() ? stateFolderOverride
-        : stateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"), installedForEveryone(), paths.memory)
+    JournalPaths paths = installedForEveryone() ? journalPathsForUser(userDataFolderOrCurrent(), userConfigFolder())
+                                                : journalPathsBeside(programFilePath());
+    const std::optional<std::string> home = homeFolder();
+    paths.state = !stateFolderOverride.empty()
+        ? stateFolderOverride
+        : stateFolder(std::getenv("XDG_STATE_HOME"), home ? home->c_str() : nullptr, installedForEveryone(), paths.memory)
               .value_or(std::string());
     return paths;
 }
@@ -69,18 +69,6 @@ void setStateFolder(std::string folder)
 void setProgramFilePath(std::string path)
 {
     programPathOverride = std::move(path);
-}
-
-void setCommandLineArguments(std::vector<std::string> recorded)
-{
-    arguments = std::move(recorded);
-}
-
-std::optional<std::string> firstCommandLineArgument()
-{
-    if (arguments.empty())
-        return std::nullopt;
-    return arguments.front();
 }
 
 } // namespace tormel

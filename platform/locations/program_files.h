@@ -1,11 +1,9 @@
 #pragma once
-// Where the program lives and what it was started with. The entry records the command
-// line; tests set both so that a window under test works in a folder of their own.
+// Where the program lives and where its user's files are; tests set the program's path so
+// that a window under test works in a folder of their own.
 #include "core/locations/journal_paths.h"
 
-#include <optional>
 #include <string>
-#include <vector>
 
 namespace tormel {
 
@@ -18,9 +16,5 @@ void setProgramFilePath(std::string path);
 JournalPaths journalPaths();
 // Tests: this machine's own folder in place of the user's.
 void setStateFolder(std::string folder);
-
-// The arguments after the program's name, as the system passed them (already split).
-void setCommandLineArguments(std::vector<std::string> arguments);
-std::optional<std::string> firstCommandLineArgument();
 
 } // namespace tormel

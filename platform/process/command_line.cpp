@@ -90,4 +90,22 @@ std::optional<std::string> readCommandLine(int argc, char **argv)
     return file;
 }
 
+namespace {
+
+std::vector<std::string> recordedArguments;
+
+} // namespace
+
+void setCommandLineArguments(std::vector<std::string> arguments)
+{
+    recordedArguments = std::move(arguments);
+}
+
+std::optional<std::string> firstCommandLineArgument()
+{
+    if (recordedArguments.empty())
+        return std::nullopt;
+    return recordedArguments.front();
+}
+
 } // namespace tormel

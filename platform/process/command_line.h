@@ -5,6 +5,7 @@
 // that is not empty, later ones are ignored.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tormel {
 
@@ -20,5 +21,10 @@ int printAnswer(const std::string &answer, bool japanese);
 // terminal and ends the process there; otherwise returns the file named, with the bytes the
 // system passed.
 std::optional<std::string> readCommandLine(int argc, char **argv);
+
+// The arguments the entry recorded for the window, as the system passed them (already
+// split); tests record their own.
+void setCommandLineArguments(std::vector<std::string> arguments);
+std::optional<std::string> firstCommandLineArgument();
 
 } // namespace tormel

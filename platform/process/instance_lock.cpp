@@ -74,12 +74,6 @@ int openLockFolder(const std::string &runtimeDir, const std::string &fallbackBas
 
 } // namespace
 
-std::string instanceLockPathIn(const std::string &runtimeDir, const std::string &fallbackBase)
-{
-    const std::string folder = usableRuntimeDir(runtimeDir) ? runtimeDir : fallbackFolder(fallbackBase);
-    return folder + "/" + lockFileName;
-}
-
 bool acquireInstanceLockIn(const std::string &runtimeDir, const std::string &fallbackBase)
 {
     const int folder = openLockFolder(runtimeDir, fallbackBase);

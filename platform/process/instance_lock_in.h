@@ -7,6 +7,5 @@ namespace tormel {
 // runtimeDir is used when it is an absolute path to a directory of this user that no
 // one else may enter; otherwise fallbackBase/tormel-<uid>, created private when missing.
 bool acquireInstanceLockIn(const std::string &runtimeDir, const std::string &fallbackBase);
-std::string instanceLockPathIn(const std::string &runtimeDir, const std::string &fallbackBase);
 
 } // namespace tormel

@@ -3,7 +3,8 @@
 # named, their text read in characters with each character's place on the screen, a change
 # event for every change Ctrl+N makes, the about box's link a focusable link. And the walk
 # with the keyboard alone: F6 into the memory box, type, F6 back, type, Ctrl+N; the memory
-# file holds what was typed in each box.
+# file holds what was typed in each box. The journal holds a real U+FFFD, a U+FFFE and an
+# emoji: the memory box's text and count read through at-spi are the box's.
 source "$(dirname "$0")/lib.sh"
 
 readonly PROBE=(/usr/bin/python3 "$(dirname "$0")/tools/a11y_probe.py")
@@ -32,7 +33,8 @@ export QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 unset NO_AT_BRIDGE
 
 dir="$(new_program_folder)"
-: >"$dir/app/tormel.tmt"
+journal=$'a\xEF\xBF\xBDb\xEF\xBF\xBE\r\nc\xF0\x9F\x98\x80'
+printf '%s' "$journal" >"$dir/app/tormel.tmt"
 start_tormel "$dir"
 pid=$TORMEL_PID
 wait_main_window "$pid"
@@ -47,7 +49,9 @@ boxes_seen() { boxes="$("${PROBE[@]}" boxes "$pid" 2>/dev/null)" && [ "$(echo "$
 E2E_FAIL_LOG="$e2e_tmp/at-spi.log" wait_until "both boxes on the accessibility bus" boxes_seen
 expect_json "$boxes" '[b["name"] for b in v] == ["入力ボックス", "記憶ボックス"]' "the boxes' names"
 expect_json "$boxes" 'all(b["role"] == "text" and b["description"] for b in v)' "the boxes' roles and descriptions"
-expect_json "$boxes" '[(b["text"], b["count"]) for b in v] == [("first", 5), ("second", 6)]' "the boxes' texts"
+# U+FFFE is three characters, as the box shows and steps over it, also on the lines after it;
+# the emoji is two UTF-16 units, which Qt counts.
+expect_json "$boxes" '[(b["text"], b["count"]) for b in v] == [("first", 5), ("second" + "a\ufffdb\ufffd\ufffd\ufffd\r\nc\U0001F600", 17)]' "the boxes' texts"
 # The caret is after "second": the two characters before it are side by side, the later
 # one to the right, both with a size.
 expect_json "$boxes" 'v[1]["caret"] == 6 and v[1]["extents"]["5"][0] > v[1]["extents"]["4"][0] and v[1]["extents"]["5"][1] == v[1]["extents"]["4"][1] and min(v[1]["extents"]["4"][2:]) > 0' \
@@ -82,6 +86,6 @@ wait_window_gone "$about"
 close_with_ctrl_q "$pid" "$main"
 content="$(cat "$dir/app/tormel.tmt"; printf x)"
 content="${content%x}"
-[[ $content =~ ^\[$TIMESTAMP_PATTERN\]$'\r\nfirst\r\n\r\nsecond'$ ]] ||
+[[ $content =~ ^\[$TIMESTAMP_PATTERN\]$'\r\nfirst\r\n\r\nsecond'"$journal"$ ]] ||
   { od -c "$dir/app/tormel.tmt" >&2; fail "the memory file does not hold the entry and the memory box's typing"; }
 log "passed"

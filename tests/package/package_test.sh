@@ -72,6 +72,7 @@ runtime="$e2e_tmp/runtime"
 mkdir -m 700 "$home" "$runtime"
 chown "$NOBODY:$NOBODY" "$home" "$runtime"
 user_files="$home/.local/share/tormel"
+user_settings="$home/.config/tormel"
 
 log "apt install"
 installed_by_us=true
@@ -112,16 +113,24 @@ type_text "$main" "first note"
 press "$main" ctrl+n
 close_with_ctrl_q "$pid" "$main"
 expect_memory_file "$user_files/tormel.tmt" /dev/null "first note"
-[ -s "$user_files/tormel.ini" ] || fail "no settings file in $user_files"
+[ -s "$user_settings/tormel.ini" ] || fail "no settings file in $user_settings"
+[ "$(stat -c '%a %u' "$user_settings")" = "700 $NOBODY" ] || fail "$user_settings: $(stat -c '%a %U' "$user_settings")"
+[ ! -e "$user_files/tormel.ini" ] || fail "a settings file in the data folder too"
 
-log "second start: the journal is read back"
+log "second start: the journal is read back, and an older version's settings in the data folder"
+# Word wrap is off by default: the close writes it on only when the old file was read.
+mv "$user_settings/tormel.ini" "$user_files/tormel.ini"
+sed -i 's/^WordWrap=0/WordWrap=1/' "$user_files/tormel.ini"
+chown "$NOBODY:$NOBODY" "$user_files/tormel.ini"
 start_as_user
 pid=$TORMEL_PID
 type_text "$WINDOW" "second note"
 close_with_ctrl_q "$pid" "$WINDOW"
 expect_memory_file "$user_files/tormel.tmt" /dev/null "second note" "first note"
+grep -q '^WordWrap=1' "$user_settings/tormel.ini" || fail "the old settings were not read: $(cat "$user_settings/tormel.ini")"
 [ "$(cd "$user_files" && ls -A | sort | tr '\n' ' ')" = "tormel.ini tormel.tmt " ] ||
   fail "the user's folder holds: $(ls -lA "$user_files")"
+[ "$(cd "$user_settings" && ls -A)" = "tormel.ini" ] || fail "the settings folder holds: $(ls -lA "$user_settings")"
 
 log "nothing written outside the user's home"
 # Everything the user's copies wrote belongs to nobody; other tests' folders are theirs.
@@ -132,10 +141,12 @@ outside="$(find / /tmp /var/tmp /dev/shm -xdev -user "$NOBODY" -newer "$marker" 
 
 log "apt remove"
 cp -a "$user_files" "$e2e_tmp/user-files-before"
+cp -a "$user_settings" "$e2e_tmp/user-settings-before"
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -q tormel >"$e2e_tmp/apt.log" 2>&1 ||
   { cat "$e2e_tmp/apt.log" >&2; fail "apt-get remove failed"; }
 for file in "${package_files[@]}"; do
   [ ! -e "$file" ] || fail "apt remove left $file"
 done
 diff -r "$e2e_tmp/user-files-before" "$user_files" || fail "apt remove changed the user's files"
+diff -r "$e2e_tmp/user-settings-before" "$user_settings" || fail "apt remove changed the user's settings"
 log "passed"

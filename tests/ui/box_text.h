@@ -6,7 +6,7 @@
 
 namespace tormel::uitest {
 
-inline std::string textOf(const TextBox &box)
+inline std::string textOf(TextBox &box)
 {
     return std::string(box.bytesView());
 }

@@ -9,6 +9,7 @@
 #include "platform/desktop/file_dialog.h"
 #include "platform/desktop/message_box.h"
 #include "platform/locations/program_files.h"
+#include "platform/process/command_line.h"
 #include "platform/boxes/text_box.h"
 
 #include <QAction>

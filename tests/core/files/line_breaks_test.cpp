@@ -1,4 +1,7 @@
 #include "core/files/line_breaks.h"
+#include "core/files/text_file.h"
+
+#include "tests/core/file_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -11,44 +14,40 @@ using namespace std::string_literals;
 
 struct BreakCase {
     const char *name;
-    const CodePage &codePage;
     std::string text;
     std::string expected;
 };
 
-class AdjustLineBreaksTest : public ::testing::TestWithParam<BreakCase> {};
+class LoadedLineBreaksTest : public ::testing::TestWithParam<BreakCase> {};
 
-TEST_P(AdjustLineBreaksTest, MakesEveryLineBreakCrLf)
+// A file loaded into a box, and a text added from the command line: every line break comes
+// out CR LF, every other byte as it was.
+TEST_P(LoadedLineBreaksTest, MakesEveryLineBreakCrLf)
 {
     const BreakCase &c = GetParam();
-    EXPECT_EQ(adjustLineBreaks(c.text, c.codePage), c.expected);
+    EXPECT_EQ(adjustLineBreaks(c.text), c.expected);
+    test::ScratchFolder folder;
+    const std::string path = folder.path("notes.txt");
+    test::putFileBytes(path, c.text);
+    TextFileReader reader(path);
+    std::string text;
+    for (std::string_view piece = reader.next(); !piece.empty(); piece = reader.next())
+        text += piece;
+    EXPECT_EQ(text, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, AdjustLineBreaksTest,
+    Texts, LoadedLineBreaksTest,
     ::testing::Values(
-        BreakCase{"Empty", utf8CodePage(), "", ""},
-        BreakCase{"CrLfStays", utf8CodePage(), "a\r\nb\r\n", "a\r\nb\r\n"},
-        BreakCase{"NoBreakAtEndStaysSo", utf8CodePage(), "a\r\nb", "a\r\nb"},
-        BreakCase{"LfOnly", utf8CodePage(), "a\nb\n\nc", "a\r\nb\r\n\r\nc"},
-        BreakCase{"CrAlone", utf8CodePage(), "a\rb\r", "a\r\nb\r\n"},
-        BreakCase{"LfCrIsTwoBreaks", utf8CodePage(), "a\n\rb", "a\r\n\r\nb"},
-        BreakCase{"CrCrLfIsTwoBreaks", utf8CodePage(), "a\r\r\nb", "a\r\n\r\nb"},
-        BreakCase{"NulAndOtherBytesUnchanged", utf8CodePage(), "a\0\t\x7f\xff\n"s,
-                  "a\0\t\x7f\xff\r\n"s},
-        BreakCase{"Utf8HasNoLeadBytes", utf8CodePage(), "\x82\n\x95\r" "a",
-                  "\x82\r\n\x95\r\n" "a"},
-        BreakCase{"ShiftJisTextBreaks", shiftJisCodePage(), "\x95\x5c\n\x83\x81\r",
-                  "\x95\x5c\r\n\x83\x81\r\n"},
-        BreakCase{"LeadByteTakesLf", shiftJisCodePage(), "\x82\nb\n", "\x82\nb\r\n"},
-        BreakCase{"LeadByteTakesCr", shiftJisCodePage(), "\x95\r\nb", "\x95\r\r\nb"},
-        BreakCase{"LeadByteTakesLeadByte", shiftJisCodePage(), "\x82\x82\n", "\x82\x82\r\n"},
-        BreakCase{"LeadByteRangeEdges", shiftJisCodePage(),
-                  "\x81\n\x9f\n\xe0\n\xfc\n", "\x81\n\x9f\n\xe0\n\xfc\n"},
-        BreakCase{"BytesBesideLeadRangesAreSingle", shiftJisCodePage(),
-                  "\x80\n\xa0\n\xdf\n\xfd\n", "\x80\r\n\xa0\r\n\xdf\r\n\xfd\r\n"},
-        BreakCase{"LeadByteLast", shiftJisCodePage(), "a\n\x82", "a\r\n\x82"},
-        BreakCase{"LeadByteBeforeNul", shiftJisCodePage(), "\x82\0\n"s, "\x82\0\r\n"s}),
+        BreakCase{"Empty", "", ""},
+        BreakCase{"CrLfStays", "a\r\nb\r\n", "a\r\nb\r\n"},
+        BreakCase{"NoBreakAtEndStaysSo", "a\r\nb", "a\r\nb"},
+        BreakCase{"LfOnly", "a\nb\n\nc", "a\r\nb\r\n\r\nc"},
+        BreakCase{"CrAlone", "a\rb\r", "a\r\nb\r\n"},
+        BreakCase{"LfCrIsTwoBreaks", "a\n\rb", "a\r\n\r\nb"},
+        BreakCase{"CrCrLfIsTwoBreaks", "a\r\r\nb", "a\r\n\r\nb"},
+        BreakCase{"NulAndOtherBytesUnchanged", "a\0\t\x7f\xff\n"s, "a\0\t\x7f\xff\r\n"s},
+        BreakCase{"ShiftJisBytesBeforeBreaksAreNoPairs", "\x82\n\x95\r" "a", "\x82\r\n\x95\r\n" "a"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -14,13 +14,13 @@ using namespace std::string_literals;
 
 // The file read piece by piece, eight bytes at a time where it can, must agree with the
 // adjustment of the whole text, and leave a text unchanged exactly when it would.
-void expectAgreesWithAdjustment(const std::string &text, const CodePage &codePage)
+void expectAgreesWithAdjustment(const std::string &text)
 {
     test::ScratchFolder folder;
     const std::string path = folder.path("notes.txt");
     test::putFileBytes(path, text);
     for (const std::size_t pieceSize : {std::size_t(5), std::size_t(8), std::size_t(21), TextFileReader::defaultPieceSize}) {
-        TextFileReader reader(path, codePage, noSizeLimit, pieceSize);
+        TextFileReader reader(path, noSizeLimit, pieceSize);
         std::string joined;
         bool unchanged = true;
         std::size_t firstNul = std::string::npos;
@@ -31,16 +31,14 @@ void expectAgreesWithAdjustment(const std::string &text, const CodePage &codePag
                 firstNul = joined.size() + reader.nulInPiece();
             joined += piece;
         }
-        EXPECT_EQ(joined, adjustLineBreaks(text, codePage))
-            << "text of " << text.size() << " bytes in " << codePage.name << ", pieces of " << pieceSize;
+        EXPECT_EQ(joined, adjustLineBreaks(text)) << "text of " << text.size() << " bytes, pieces of " << pieceSize;
         EXPECT_EQ(firstNul, joined.find('\0')) << "the first NUL of " << text.size() << " bytes";
-        EXPECT_EQ(unchanged && joined.size() == text.size(), adjustLineBreaks(text, codePage) == text);
+        EXPECT_EQ(unchanged && joined.size() == text.size(), adjustLineBreaks(text) == text);
     }
 }
 
 struct UnchangedCase {
     const char *name;
-    const CodePage &codePage;
     std::string text;
 };
 
@@ -48,23 +46,20 @@ class PieceAdjustmentTest : public ::testing::TestWithParam<UnchangedCase> {};
 
 TEST_P(PieceAdjustmentTest, AgreesWithTheAdjustment)
 {
-    expectAgreesWithAdjustment(GetParam().text, GetParam().codePage);
+    expectAgreesWithAdjustment(GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, PieceAdjustmentTest,
     ::testing::Values(
-        UnchangedCase{"Empty", utf8CodePage(), ""},
-        UnchangedCase{"CrLfOnly", utf8CodePage(), "日本語 text\r\nmore\r\n\r\nend"},
-        UnchangedCase{"LfAfterLongLine", utf8CodePage(), "0123456789abcdef0123\nx"},
-        UnchangedCase{"CrAtTheEnd", utf8CodePage(), "0123456789abcdef\r"},
-        UnchangedCase{"CrCrLf", utf8CodePage(), "0123456\r\r\n89"},
-        UnchangedCase{"LfCr", utf8CodePage(), "01234567\n\r89"},
-        UnchangedCase{"NulBytes", utf8CodePage(), "\0\0\0\0\0\0\0\0\r\n\0"s},
-        UnchangedCase{"LeadByteTakesLf", shiftJisCodePage(), "\x82\nabcdefgh\r\n"},
-        UnchangedCase{"LeadByteTakesCr", shiftJisCodePage(), "abcdefgh\x95\r"},
-        UnchangedCase{"LfAfterLeadPair", shiftJisCodePage(), "\x82\xa0\n"},
-        UnchangedCase{"LeadByteLast", shiftJisCodePage(), "a\r\n\x82"}),
+        UnchangedCase{"Empty", ""},
+        UnchangedCase{"CrLfOnly", "日本語 text\r\nmore\r\n\r\nend"},
+        UnchangedCase{"LfAfterLongLine", "0123456789abcdef0123\nx"},
+        UnchangedCase{"CrAtTheEnd", "0123456789abcdef\r"},
+        UnchangedCase{"CrCrLf", "0123456\r\r\n89"},
+        UnchangedCase{"LfCr", "01234567\n\r89"},
+        UnchangedCase{"NulBytes", "\0\0\0\0\0\0\0\0\r\n\0"s},
+        UnchangedCase{"ShiftJisBytesBeforeBreaks", "\x82\nabcdefgh\x95\r\n\x82"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Every place of a lone CR, a lone LF, a CR LF and a NUL in a text of a few blocks, so that
@@ -77,8 +72,7 @@ TEST(PieceAdjustmentPlacesTest, AgreesWithTheAdjustmentAtEveryOffset)
         for (size_t at = 0; at <= base.size(); ++at) {
             std::string text = base;
             text.insert(at, lineBreak);
-            expectAgreesWithAdjustment(text, utf8CodePage());
-            expectAgreesWithAdjustment(text, shiftJisCodePage());
+            expectAgreesWithAdjustment(text);
         }
     }
 }

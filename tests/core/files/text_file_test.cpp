@@ -21,9 +21,9 @@ using namespace std::string_literals;
 using test::ScratchFolder;
 
 // A text file as a box takes it: the reader's pieces, joined.
-std::string piecesJoined(const std::string &path, const CodePage &codePage, std::uint64_t limit = noSizeLimit)
+std::string piecesJoined(const std::string &path, std::uint64_t limit = noSizeLimit)
 {
-    TextFileReader reader(path, codePage, limit);
+    TextFileReader reader(path, limit);
     std::string text;
     for (std::string_view piece = reader.next(); !piece.empty(); piece = reader.next())
         text += piece;
@@ -57,7 +57,7 @@ TEST_P(TextRoundTripTest, SavedTextLoadsBackUnchanged)
 
     EXPECT_EQ(test::fileBytes(path), GetParam().bytes);
     EXPECT_EQ(readWholeFile(path), GetParam().bytes);
-    EXPECT_EQ(piecesJoined(path, utf8CodePage()), GetParam().bytes);
+    EXPECT_EQ(piecesJoined(path), GetParam().bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,39 +71,35 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTripCase{"LargerThanOneRead", everyByteValue()}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(LoadTextFileTest, MakesLineBreaksCrLfInTheCodePage)
+TEST(LoadTextFileTest, MakesLineBreaksCrLfAndLeavesTheFileAlone)
 {
     ScratchFolder folder;
     const std::string path = folder.path("notes.txt");
     test::putFileBytes(path, "a\nb\r\x82\n");
 
-    EXPECT_EQ(piecesJoined(path, shiftJisCodePage()), "a\r\nb\r\n\x82\n");
-    EXPECT_EQ(piecesJoined(path, utf8CodePage()), "a\r\nb\r\n\x82\r\n");
+    EXPECT_EQ(piecesJoined(path), "a\r\nb\r\n\x82\r\n");
     EXPECT_EQ(test::fileBytes(path), "a\nb\r\x82\n");
 }
 
 struct PieceCase {
     const char *name;
     std::string bytes;
-    bool shiftJis;
 };
 
 class TextFileReaderTest : public ::testing::TestWithParam<PieceCase> {};
 
-// Whatever falls on the edge of a piece (a CR before its LF, a lead byte before its second
-// byte, a NUL), the pieces joined are the whole file's text and the first NUL is found where
+// Whatever falls on the edge of a piece (a CR before its LF, a NUL), the pieces joined are the whole file's text and the first NUL is found where
 // the whole text has it.
 TEST_P(TextFileReaderTest, PiecesMakeTheWholeText)
 {
     const PieceCase &c = GetParam();
-    const CodePage &codePage = c.shiftJis ? shiftJisCodePage() : utf8CodePage();
     ScratchFolder folder;
     const std::string path = folder.path("notes.txt");
     test::putFileBytes(path, c.bytes);
-    const std::string whole = adjustLineBreaks(c.bytes, codePage);
+    const std::string whole = adjustLineBreaks(c.bytes);
 
     for (const std::size_t pieceSize : {1, 2, 3, 4, 5, 7, 8, 9, 16, 1 << 20}) {
-        TextFileReader reader(path, codePage, noSizeLimit, pieceSize);
+        TextFileReader reader(path, noSizeLimit, pieceSize);
         std::string joined;
         std::size_t firstNul = std::string::npos;
         for (std::string_view piece = reader.next(); !piece.empty(); piece = reader.next()) {
@@ -119,14 +115,13 @@ TEST_P(TextFileReaderTest, PiecesMakeTheWholeText)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, TextFileReaderTest,
-    ::testing::Values(PieceCase{"CrLfThroughout", "[2004/05/17 10:00:00]\r\nnote\r\n\r\nmore text here\r\n", false},
-                      PieceCase{"LoneCrAndLf", "a\rb\nc\r\r\nd\n\re\r", false},
-                      PieceCase{"BreaksOnly", "\r\r\n\n\r\n\r\r", false},
-                      PieceCase{"NulsAnywhere", "ab\r\0\ncd\0\0\r\nlonger line\nx\0"s, false},
-                      PieceCase{"NulAtTheStart", "\0abc\r\n"s, false},
-                      PieceCase{"LeadBytesBeforeBreaksAndNul", "\x82\n\x82\rx\r\n\x82\0y\x83\x81\r\n\x82"s, true},
-                      PieceCase{"LeadByteBeforeCrLf", "a\x82\r\nb\r\n\x95", true},
-                      PieceCase{"Utf8LeadBytesAreNone", "\xe3\x81\r\x82\n", false}),
+    ::testing::Values(PieceCase{"CrLfThroughout", "[2004/05/17 10:00:00]\r\nnote\r\n\r\nmore text here\r\n"},
+                      PieceCase{"LoneCrAndLf", "a\rb\nc\r\r\nd\n\re\r"},
+                      PieceCase{"BreaksOnly", "\r\r\n\n\r\n\r\r"},
+                      PieceCase{"NulsAnywhere", "ab\r\0\ncd\0\0\r\nlonger line\nx\0"s},
+                      PieceCase{"NulAtTheStart", "\0abc\r\n"s},
+                      PieceCase{"ShiftJisBytesBeforeBreaksAndNul", "\x82\n\x82\rx\r\n\x82\0y\x83\x81\r\n\x82"s},
+                      PieceCase{"CutUtf8BeforeBreaks", "\xe3\x81\r\x82\n"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct OpenFailureCase {
@@ -216,13 +211,13 @@ TEST_P(SizeLimitTest, RefusesAFileOverTheLimitUnread)
 
     if (c.refused) {
         try {
-            piecesJoined(path, utf8CodePage(), c.limit);
+            piecesJoined(path, c.limit);
             FAIL() << "loaded a file over the limit";
         } catch (const EInvalidOperation &e) {
             EXPECT_STREQ(e.what(), "文字列の大きさがメモの制限を越えました");
         }
     } else {
-        EXPECT_EQ(piecesJoined(path, utf8CodePage(), c.limit), std::string(c.fileSize, '\0'));
+        EXPECT_EQ(piecesJoined(path, c.limit), std::string(c.fileSize, '\0'));
     }
 }
 
@@ -240,7 +235,7 @@ TEST(OpenFailureMessageTest, NamesARelativeFileByItsFullPath)
         [&] {
             if (::chdir(folder.root().c_str()) != 0)
                 throw std::runtime_error("cannot enter the scratch folder");
-            piecesJoined("./notes.txt", systemCodePage());
+            piecesJoined("./notes.txt");
         },
         false);
     EXPECT_EQ(*outcome, "EFOpenError: ファイル \"" + folder.path("notes.txt")

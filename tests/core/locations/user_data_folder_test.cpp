@@ -91,5 +91,23 @@ TEST(PrepareUserDataFolder, NamesTheFolderThatCannotBeMade)
     EXPECT_NE(outcome.find(scratch.path("file/tormel")), std::string::npos) << outcome;
 }
 
+// The settings' folder is made with its parents, private; one that cannot be made is left to
+// the settings' write at the close, and a start goes on.
+TEST(PrepareUserSettingsFolder, MakesAPrivateFolderOrLeavesTheFailureToTheWrite)
+{
+    const test::ScratchFolder scratch;
+    const std::string folder = scratch.path("home/.config/tormel");
+    prepareUserSettingsFolder(folder);
+    struct stat status{};
+    ASSERT_EQ(::stat(folder.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+
+    test::putFileBytes(scratch.path("file"), "not a folder");
+    prepareUserSettingsFolder(scratch.path("file/tormel"));
+    EXPECT_EQ(test::fileBytes(scratch.path("file")), "not a folder");
+}
+
 } // namespace
 } // namespace tormel

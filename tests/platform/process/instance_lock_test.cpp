@@ -248,7 +248,7 @@ TEST_P(InstanceLockFolderTest, LockLivesInTheChosenFolderAndGuards)
         folders_.runtime = "run";
     }
     const std::string expected = (c.usesRuntime ? folders_.runtime : fallbackFolder()) + "/EX_Mutex";
-    EXPECT_EQ(instanceLockPathIn(folders_.runtime, folders_.base), expected);
+    const std::string other = (c.usesRuntime ? fallbackFolder() : folders_.runtime) + "/EX_Mutex";
 
     {
         Holder first(folders_, false);
@@ -256,6 +256,7 @@ TEST_P(InstanceLockFolderTest, LockLivesInTheChosenFolderAndGuards)
         EXPECT_FALSE(acquiresInChild(folders_));
     }
     EXPECT_TRUE(fs::is_regular_file(expected));
+    EXPECT_FALSE(fs::exists(other));
     if (!c.usesRuntime) {
         EXPECT_EQ(fs::status(fallbackFolder()).permissions(), fs::perms::owner_all);
     }

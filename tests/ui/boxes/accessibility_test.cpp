@@ -118,6 +118,49 @@ private slots:
         QCOMPARE(QPair(lineStart, lineEnd), QPair(5, 10));
     }
 
+    void theReadTextAgreesWithTheBox_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a real U+FFFD") << QByteArray("a\xEF\xBF\xBD" "b") << QStringLiteral("a\uFFFDb");
+        QTest::newRow("U+FFFE, shown byte by byte") << QByteArray("a\xEF\xBF\xBE" "b") << QStringLiteral("a\uFFFD\uFFFD\uFFFDb");
+        QTest::newRow("an emoji") << QByteArray("a\xF0\x9F\x98\x80" "b") << QStringLiteral("a\U0001F600b");
+        QTest::newRow("U+FFFE and U+1FFFE on earlier lines")
+            << QByteArray("a\xEF\xBF\xBE\r\n\xF0\x9F\xBF\xBE\r\n\xF0\x9F\x98\x80" "b")
+            << QStringLiteral("a\uFFFD\uFFFD\uFFFD\r\n\uFFFD\uFFFD\uFFFD\uFFFD\r\n\U0001F600b");
+        QTest::newRow("over two lines")
+            << QByteArray("\xEF\xBF\xBD\xF0\x9F\x98\x80\r\n\xE6\x97\xA5\xEF\xBF\xBE\xF0\x9F\x98\x80")
+            << QStringLiteral("\uFFFD\U0001F600\r\n\u65E5\uFFFD\uFFFD\uFFFD\U0001F600");
+    }
+
+    // The whole text, its count, and each character read one by one as the caret steps over
+    // them: a reader that counted differently from the box would read the wrong characters
+    // after the first such one.
+    void theReadTextAgreesWithTheBox()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shown);
+        openShown();
+        TextBox &box = fixture->memory();
+        box.replaceAllBytes(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        QAccessibleTextInterface *text = textOf(box);
+        QVERIFY(text);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&box);
+        QCOMPARE(accessible->text(QAccessible::Value), shown);
+        QCOMPARE(text->characterCount(), shown.size());
+        QCOMPARE(text->text(0, text->characterCount()), shown);
+        QString read;
+        box.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL);
+        while (box.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS) < bytes.size()) {
+            int start = -1, end = -1;
+            read += text->textAtOffset(text->cursorPosition(), QAccessible::CharBoundary, &start, &end);
+            QCOMPARE(start, text->cursorPosition());
+            box.SendScintilla(QsciScintillaBase::SCI_CHARRIGHT);
+            QCOMPARE(end, text->cursorPosition());
+        }
+        QCOMPARE(read, shown);
+    }
+
     // Each character has a place of its own: along a line to the right, the next line below.
     void characterPlacesFollowTheText()
     {

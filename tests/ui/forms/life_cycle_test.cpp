@@ -307,7 +307,7 @@ private slots:
         fixture->input().insertAt(QStringLiteral("f"), 1, 2);
         fixture->input().setSelection(0, 1, 0, 2);
         // Every command appends the input first; the rule itself is the box load's.
-        QVERIFY(!loadFileIntoBox(fixture->input(), fixture->path("same.txt")).replaced);
+        loadFileIntoBox(fixture->input(), fixture->path("same.txt"));
         QCOMPARE(bytes(textOf(fixture->input())), QByteArray("abc\r\ndef"));
         QCOMPARE(fixture->input().selectedText(), QStringLiteral("b"));
         QVERIFY(fixture->input().isUndoAvailable());
