@@ -5,7 +5,7 @@
 #
 # Usage: fuzz/run.sh [SECONDS] [TARGET...]
 #   SECONDS  how long each target runs (default 60)
-#   TARGET   profile_file, line_breaks, timestamp, companion_path (default: all)
+#   TARGET   profile_file, line_breaks, timestamp, companion_path, journal_merge (default: all)
 # Environment: FUZZ_BUILD_DIR (default build-fuzz), FUZZ_JOBS (build jobs, default 2).
 # Needs clang and libFuzzer (Debian: clang libclang-rt-dev, or clang-14 libclang-rt-14-dev).
 # Exit status 1 when a target found something: its input is in the printed artifact file.
@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift $(($# > 0 ? 1 : 0))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(profile_file line_breaks timestamp companion_path)
+[ ${#targets[@]} -gt 0 ] || targets=(profile_file line_breaks timestamp companion_path journal_merge)
 build="${FUZZ_BUILD_DIR:-build-fuzz}"
 
 clangxx="$(command -v clang++ || command -v clang++-14 || true)"

@@ -322,35 +322,70 @@ void appendBothVersions(std::string &out, std::string_view a, std::string_view b
 
 // Two sides' additions at one place, entry by entry, newest first; an entry both added is
 // kept once. Both sides get the same order, whichever is called ours.
+// Whether `inner` stands whole in `outer`, starting and ending at line boundaries.
+bool holdsLines(std::string_view outer, std::string_view inner)
+{
+    for (std::size_t at = outer.find(inner); at != std::string_view::npos; at = outer.find(inner, at + 1))
+        if (isLineStart(outer, at) && isLineStart(outer, at + inner.size()))
+            return true;
+    return false;
+}
+
 std::string interleaveEntries(std::string_view ours, std::string_view theirs, JournalMerge &merge)
 {
+    // One side's additions already hold the other's (a version folded in before): nothing is
+    // added twice, whatever the text looks like.
+    if (holdsLines(ours, theirs))
+        return std::string(ours);
+    if (holdsLines(theirs, ours)) {
+        merge.entriesTakenIn += std::max(splitEntries(theirs).size(), splitEntries(ours).size()) - splitEntries(ours).size();
+        return std::string(theirs);
+    }
     const std::vector<JournalEntryBytes> ourEntries = splitEntries(ours);
     const std::vector<JournalEntryBytes> theirEntries = splitEntries(theirs);
-    std::unordered_map<std::string_view, std::vector<std::size_t>> unmatchedOurs;
-    for (std::size_t i = ourEntries.size(); i-- > 0;)
-        unmatchedOurs[ourEntries[i].bytes].push_back(i);
-    std::vector<bool> alreadyOurs(theirEntries.size(), false);
-    for (std::size_t j = 0; j < theirEntries.size(); ++j) {
-        auto found = unmatchedOurs.find(theirEntries[j].bytes);
-        if (found != unmatchedOurs.end() && !found->second.empty()) {
-            found->second.pop_back();
-            alreadyOurs[j] = true;
+    // An entry both hold is written once, from whichever side reaches it first; the other
+    // side then owes it, and passes over its copy. Every rule looks at both sides alike.
+    std::unordered_map<std::string_view, std::size_t> ourCount;
+    std::unordered_map<std::string_view, std::size_t> theirCount;
+    for (const JournalEntryBytes &entry : ourEntries)
+        ++ourCount[entry.bytes];
+    for (const JournalEntryBytes &entry : theirEntries)
+        ++theirCount[entry.bytes];
+    std::unordered_map<std::string_view, std::size_t> shared;
+    for (const auto &[bytes, count] : ourCount)
+        if (auto found = theirCount.find(bytes); found != theirCount.end())
+            shared[bytes] = std::min(count, found->second);
+    std::unordered_map<std::string_view, std::size_t> ourOwed;
+    std::unordered_map<std::string_view, std::size_t> theirOwed;
+    const auto passOwed = [](const std::vector<JournalEntryBytes> &entries, std::size_t &at,
+                             std::unordered_map<std::string_view, std::size_t> &owed) {
+        for (; at < entries.size(); ++at) {
+            auto found = owed.find(entries[at].bytes);
+            if (found == owed.end() || found->second == 0)
+                return;
+            --found->second;
         }
-    }
+    };
     bool headerless = false;
     std::string out;
     std::size_t i = 0;
     std::size_t j = 0;
-    while (i < ourEntries.size() || j < theirEntries.size()) {
-        if (j < theirEntries.size() && alreadyOurs[j]) {
-            ++j;
-            continue;
-        }
+    for (;;) {
+        passOwed(ourEntries, i, ourOwed);
+        passOwed(theirEntries, j, theirOwed);
+        if (i == ourEntries.size() && j == theirEntries.size())
+            break;
         const bool takeOurs = j == theirEntries.size()
             || (i < ourEntries.size() && comesFirst(ourEntries[i], theirEntries[j]));
         const JournalEntryBytes &entry = takeOurs ? ourEntries[i++] : theirEntries[j++];
         headerless = headerless || !entry.when.has_value();
-        if (!takeOurs)
+        auto both = shared.find(entry.bytes);
+        const bool held = both != shared.end() && both->second > 0;
+        if (held) {
+            --both->second;
+            ++(takeOurs ? theirOwed : ourOwed)[entry.bytes];
+        }
+        if (!takeOurs && !held)
             ++merge.entriesTakenIn;
         out.append(entry.bytes);
     }
