@@ -6,6 +6,7 @@
 #include "platform/process/command_line.h"
 #include "platform/desktop/error_report.h"
 #include "platform/locations/file_locations.h"
+#include "platform/process/hand_over_report.h"
 #include "platform/process/instance_lock.h"
 #include "platform/journal/note_from_command_line.h"
 #include "platform/process/entry_requests.h"
@@ -38,6 +39,11 @@ void loadQtTranslations(QApplication &app)
         QApplication::installTranslator(translator);
 }
 
+std::string journalFolder()
+{
+    return std::filesystem::path(tormel::journalPaths().memory).parent_path().string();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -63,17 +69,26 @@ int main(int argc, char *argv[])
     // A wrong option ends here, before the lock.
     const std::optional<std::string> file = tormel::readCommandLine(argc, argv);
 
+    const std::string handed = file.value_or(std::string());
     // Before any window and before the file is looked at: a second copy hands its file to the
-    // running one and ends, silently.
+    // running one and ends, silently once the copy said it took the file, aloud otherwise.
     if (!tormel::acquireInstanceLock()) {
-        tormel::handOverToRunningCopy(file.value_or(std::string()));
-        return 0;
+        tormel::HandOver outcome = tormel::handOverToRunningCopy(handed);
+        // A copy whose own socket is gone (its exit hangs) or never listened may still answer
+        // on its journal's name.
+        if (outcome == tormel::HandOver::NotReached) {
+            outcome = tormel::handOverToJournalsCopy(tormel::lockJournalFolder(journalFolder()).folderKey, handed);
+            if (outcome == tormel::HandOver::NotReached)
+                outcome = tormel::HandOver::NoAnswer;
+        }
+        return tormel::reportHandOver(outcome, handed);
     }
 
     if (file)
         tormel::setCommandLineArguments({*file});
-    // Later starts are answered from now on: one during the start-up's error report hands its
-    // file over too, which waits for the report to close and is taken in once the window is up.
+    // Later starts are answered from now on, and wait until the window takes their requests:
+    // one during the start-up's error report hands its file over too, which is taken in once
+    // the window is up.
     tormel::RunningCopyListener laterStarts;
     laterStarts.listen();
 
@@ -81,16 +96,42 @@ int main(int argc, char *argv[])
     // cannot be made the report says why, before the memory file's load reports it missing.
     tormel::guarded([] { tormel::prepareUserFiles(); });
     // A copy given another runtime folder still meets the one running on this journal: it is
-    // a later start too, and hands its file over through the journal's folder.
-    // A `tormel --add` may hold the journal's lock for a moment: then the start waits for it.
-    const tormel::PatientLock journal = tormel::lockJournalFolderPatiently(
-        std::filesystem::path(tormel::journalPaths().memory).parent_path().string(), journalWait,
-        [&file](const std::string &folderKey) {
-            return tormel::handOverToJournalsCopy(folderKey, file.value_or(std::string()));
-        });
-    if (journal.lock.heldElsewhere)
-        return 0;
-    laterStarts.listenForJournal(journal.lock.folderKey);
+    // a later start too, and hands its file over through the journal's name. The folder's lock
+    // tells only that someone holds it; the holder is asked over that name.
+    tormel::JournalLock journal = tormel::lockJournalFolder(journalFolder());
+    // A copy, or a `tormel --add` that holds the lock a moment while it files a note: the
+    // start waits for it, or hands its file over.
+    if (journal.heldByCopy) {
+        tormel::HandOver outcome = tormel::HandOver::NotReached;
+        const tormel::PatientLock patient =
+            tormel::lockJournalFolderPatiently(journalFolder(), journalWait, [&](const std::string &folderKey) {
+                outcome = tormel::handOverToJournalsCopy(folderKey, handed);
+                return outcome != tormel::HandOver::NotReached;
+            });
+        if (patient.reachedCopy)
+            return tormel::reportHandOver(outcome, handed);
+        journal = patient.lock;
+    }
+    if (!journal.locked || !laterStarts.listenForJournal(journal.folderKey)) {
+        const tormel::HandOver outcome = tormel::handOverToJournalsCopy(journal.folderKey, handed);
+        // A name someone else took matters only when the folder's lock does not say this copy
+        // is alone on the journal.
+        if (outcome != tormel::HandOver::NotReached && !(journal.locked && outcome == tormel::HandOver::Stranger))
+            return tormel::reportHandOver(outcome, handed);
+        if (journal.heldByCopy)
+            return tormel::reportHandOver(tormel::HandOver::NotReached, handed);
+        // The folder is locked by something that is no copy (any program of the user may lock
+        // it), or cannot be locked at all: the journal's name, free, is the lock now.
+        if (!journal.locked)
+            laterStarts.listenForJournal(journal.folderKey);
+    }
+    // A copy whose folder was replaced under it still holds the name of the folder's path.
+    if (!laterStarts.listenForJournal(journal.pathKey)) {
+        const tormel::HandOver outcome = tormel::handOverToJournalsCopy(journal.pathKey, handed);
+        if (outcome != tormel::HandOver::NotReached && outcome != tormel::HandOver::Stranger)
+            return tormel::reportHandOver(outcome, handed);
+    }
+    laterStarts.reportFailures();
 
     TfrmMain mainWindow;
     if (mainWindow.hasClosed())
@@ -98,16 +139,14 @@ int main(int argc, char *argv[])
 
     laterStarts.entries().setHandler(
         [&mainWindow](std::string_view input) { return mainWindow.fileHandedEntry(input); });
-    QObject::connect(&laterStarts, &tormel::RunningCopyListener::frontRequested, &mainWindow,
-                     [&mainWindow] { tormel::bringToFront(mainWindow); });
-    // A handed-over file is taken in as a dropped one: the input box is appended first.
-    QObject::connect(&laterStarts, &tormel::RunningCopyListener::fileHandedOver, &mainWindow,
-                     [&mainWindow](const std::string &handed) {
-                         if (!mainWindow.hasClosed())
-                             tormel::guarded([&] { mainWindow.WMDropFiles(handed); });
-                     });
-
     mainWindow.show();
+    // A handed-over file is taken in as a dropped one: the input box is appended first.
+    laterStarts.setReceiver([&mainWindow] { return !mainWindow.hasClosed(); },
+                            [&mainWindow](const std::string &handedOver) {
+                                tormel::bringToFront(mainWindow);
+                                if (!handedOver.empty())
+                                    tormel::guarded([&] { mainWindow.WMDropFiles(handedOver); });
+                            });
     QApplication::exec();
     return 0;
 }
