@@ -66,26 +66,16 @@ bool peerIsThisUser(qintptr descriptor)
     return getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == geteuid();
 }
 
-bool connectTo(QLocalSocket &socket, const CopyAddress &address, int milliseconds)
-{
-    if (address.name.isEmpty())
-        return false;
-    if (address.abstract)
-        socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    socket.connectToServer(address.name);
-    return socket.waitForConnected(milliseconds) && peerIsThisUser(socket.socketDescriptor());
-}
-
 enum class Reach { None, Stranger, Copy };
 
-Reach reach(QLocalSocket &socket, const CopyAddress &address)
+Reach reach(QLocalSocket &socket, const CopyAddress &address, int milliseconds)
 {
     if (address.name.isEmpty())
         return Reach::None;
     if (address.abstract)
         socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
     socket.connectToServer(address.name);
-    if (!socket.waitForConnected(answerMilliseconds))
+    if (!socket.waitForConnected(milliseconds))
         return Reach::None;
     // The listener's user, as it was when it listened: a name taken first by someone else
     // gets nothing of ours.
@@ -118,7 +108,7 @@ HandOver handOverTo(const CopyAddress &address, const std::string &file)
     if (error || (!file.empty() && !absolute.is_absolute()))
         return HandOver::NoAbsolutePath;
     QLocalSocket socket;
-    if (const Reach reached = reach(socket, address); reached != Reach::Copy)
+    if (const Reach reached = reach(socket, address, answerMilliseconds); reached != Reach::Copy)
         return reached == Reach::Stranger ? HandOver::Stranger : HandOver::NotReached;
     const std::string request = absolute.string() + '\0';
     socket.write(request.data(), qint64(request.size()));
@@ -142,10 +132,6 @@ void answer(QLocalSocket &socket, const char *word)
     socket.disconnectFromServer();
 }
 
-} // namespace
-
-namespace {
-
 HandOver handOverWithin(const CopyAddress &address, const std::string &file, int milliseconds)
 {
     const QDeadlineTimer deadline(milliseconds);
@@ -161,7 +147,7 @@ HandOver handOverWithin(const CopyAddress &address, const std::string &file, int
 
 bool connectToJournalsCopy(QLocalSocket &socket, const std::string &folderKey, int milliseconds)
 {
-    return connectTo(socket, journalAddress(folderKey), milliseconds);
+    return reach(socket, journalAddress(folderKey), milliseconds) == Reach::Copy;
 }
 
 HandOver handOverToRunningCopy(const std::string &file)
