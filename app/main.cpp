@@ -6,11 +6,10 @@
 #include "platform/process/command_line.h"
 #include "platform/desktop/error_report.h"
 #include "platform/locations/file_locations.h"
-#include "platform/process/hand_over_report.h"
 #include "platform/process/instance_lock.h"
+#include "platform/process/later_start.h"
 #include "platform/journal/note_from_command_line.h"
 #include "platform/process/entry_requests.h"
-#include "platform/process/journal_lock_wait.h"
 #include "platform/locations/program_files.h"
 #include "platform/process/running_copy.h"
 #include "platform/window/window_front.h"
@@ -72,17 +71,8 @@ int main(int argc, char *argv[])
     const std::string handed = file.value_or(std::string());
     // Before any window and before the file is looked at: a second copy hands its file to the
     // running one and ends, silently once the copy said it took the file, aloud otherwise.
-    if (!tormel::acquireInstanceLock()) {
-        tormel::HandOver outcome = tormel::handOverToRunningCopy(handed);
-        // A copy whose own socket is gone (its exit hangs) or never listened may still answer
-        // on its journal's name.
-        if (outcome == tormel::HandOver::NotReached) {
-            outcome = tormel::handOverToJournalsCopy(tormel::lockJournalFolder(journalFolder()).folderKey, handed);
-            if (outcome == tormel::HandOver::NotReached)
-                outcome = tormel::HandOver::NoAnswer;
-        }
-        return tormel::reportHandOver(outcome, handed);
-    }
+    if (!tormel::acquireInstanceLock())
+        return tormel::handOverAsLaterStart(handed, journalFolder());
 
     if (file)
         tormel::setCommandLineArguments({*file});
@@ -96,41 +86,9 @@ int main(int argc, char *argv[])
     // cannot be made the report says why, before the memory file's load reports it missing.
     tormel::guarded([] { tormel::prepareUserFiles(); });
     // A copy given another runtime folder still meets the one running on this journal: it is
-    // a later start too, and hands its file over through the journal's name. The folder's lock
-    // tells only that someone holds it; the holder is asked over that name.
-    tormel::JournalLock journal = tormel::lockJournalFolder(journalFolder());
-    // A copy, or a `tormel --add` that holds the lock a moment while it files a note: the
-    // start waits for it, or hands its file over.
-    if (journal.heldByCopy) {
-        tormel::HandOver outcome = tormel::HandOver::NotReached;
-        const tormel::PatientLock patient =
-            tormel::lockJournalFolderPatiently(journalFolder(), journalWait, [&](const std::string &folderKey) {
-                outcome = tormel::handOverToJournalsCopy(folderKey, handed);
-                return outcome != tormel::HandOver::NotReached;
-            });
-        if (patient.reachedCopy)
-            return tormel::reportHandOver(outcome, handed);
-        journal = patient.lock;
-    }
-    if (!journal.locked || !laterStarts.listenForJournal(journal.folderKey)) {
-        const tormel::HandOver outcome = tormel::handOverToJournalsCopy(journal.folderKey, handed);
-        // A name someone else took matters only when the folder's lock does not say this copy
-        // is alone on the journal.
-        if (outcome != tormel::HandOver::NotReached && !(journal.locked && outcome == tormel::HandOver::Stranger))
-            return tormel::reportHandOver(outcome, handed);
-        if (journal.heldByCopy)
-            return tormel::reportHandOver(tormel::HandOver::NotReached, handed);
-        // The folder is locked by something that is no copy (any program of the user may lock
-        // it), or cannot be locked at all: the journal's name, free, is the lock now.
-        if (!journal.locked)
-            laterStarts.listenForJournal(journal.folderKey);
-    }
-    // A copy whose folder was replaced under it still holds the name of the folder's path.
-    if (!laterStarts.listenForJournal(journal.pathKey)) {
-        const tormel::HandOver outcome = tormel::handOverToJournalsCopy(journal.pathKey, handed);
-        if (outcome != tormel::HandOver::NotReached && outcome != tormel::HandOver::Stranger)
-            return tormel::reportHandOver(outcome, handed);
-    }
+    // a later start too, and hands its file over through the journal's names.
+    if (const std::optional<int> handedOver = tormel::claimJournal(laterStarts, journalFolder(), handed, journalWait))
+        return *handedOver;
     laterStarts.reportFailures();
 
     TfrmMain mainWindow;
