@@ -41,9 +41,12 @@ start_second() {
   e2e_pids+=("$SECOND")
 }
 
-# Whether some process holds a lock on FILE.
+# Whether some process holds a lock on FILE (/proc/locks names it major:minor:inode, the
+# device's numbers in hexadecimal).
 locked() {
-  grep -q ":$(stat -c %i "$1") " /proc/locks
+  local id
+  id="$(printf '%02x:%02x:%s' "$(stat -c %Hd "$1")" "$(stat -c %Ld "$1")" "$(stat -c %i "$1")")" || return 1
+  grep -q " $id " /proc/locks
 }
 
 # A runtime folder other than the one the first copy was given, of DIR's owner.
