@@ -118,6 +118,11 @@ while IFS='|' read -r row; do
       rm -rf "$dir"
       continue
     fi
+    if [ "$row" = "a second start in a network namespace of its own" ] && ! unshare -n true 2>/dev/null; then
+      log "skipped: no network namespace may be made here (a container without CAP_SYS_ADMIN)"
+      rm -rf "$dir"
+      continue
+    fi
     ;;
   esac
   give_to_owner_of "$dir" "$dir/app" "$dir/cwd"
