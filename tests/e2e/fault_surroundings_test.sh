@@ -154,7 +154,8 @@ with open(sys.argv[2], "ab") as out:
             pass
         c.close()
 PY
-    e2e_pids+=("$!")
+    squatter=$!
+    e2e_pids+=("$squatter")
     wait_until "the squatter" test -e "$dir/squatted.ready"
     ;;
   "the instance lock held by no copy that answers")
@@ -277,6 +278,8 @@ PY
       [ ! -s "$dir/squatted" ] || fail "the squatter received: $(head -c 300 "$dir/squatted")"
       grep -q "later starts cannot reach this copy" "$dir/stderr" ||
         fail "the running copy did not say its name was taken: $(head -c 300 "$dir/stderr")"
+      # Gone with its row: a later row's folder may get the same inode, and so the same name.
+      kill "$squatter"
       ;;
     "a second start in a network namespace of its own")
       expect_second_refused "連絡できません" handed.txt
