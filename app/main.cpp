@@ -7,9 +7,9 @@
 #include "platform/desktop/error_report.h"
 #include "platform/locations/file_locations.h"
 #include "platform/process/instance_lock.h"
+#include "platform/process/later_start.h"
 #include "platform/journal/note_from_command_line.h"
 #include "platform/process/entry_requests.h"
-#include "platform/process/journal_lock_wait.h"
 #include "platform/locations/program_files.h"
 #include "platform/process/running_copy.h"
 #include "platform/window/window_front.h"
@@ -38,6 +38,11 @@ void loadQtTranslations(QApplication &app)
         QApplication::installTranslator(translator);
 }
 
+std::string journalFolder()
+{
+    return std::filesystem::path(tormel::journalPaths().memory).parent_path().string();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -63,17 +68,17 @@ int main(int argc, char *argv[])
     // A wrong option ends here, before the lock.
     const std::optional<std::string> file = tormel::readCommandLine(argc, argv);
 
+    const std::string handed = file.value_or(std::string());
     // Before any window and before the file is looked at: a second copy hands its file to the
-    // running one and ends, silently.
-    if (!tormel::acquireInstanceLock()) {
-        tormel::handOverToRunningCopy(file.value_or(std::string()));
-        return 0;
-    }
+    // running one and ends, silently once the copy said it took the file, aloud otherwise.
+    if (!tormel::acquireInstanceLock())
+        return tormel::handOverAsLaterStart(handed, journalFolder());
 
     if (file)
         tormel::setCommandLineArguments({*file});
-    // Later starts are answered from now on: one during the start-up's error report hands its
-    // file over too, which waits for the report to close and is taken in once the window is up.
+    // Later starts are answered from now on, and wait until the window takes their requests:
+    // one during the start-up's error report hands its file over too, which is taken in once
+    // the window is up.
     tormel::RunningCopyListener laterStarts;
     laterStarts.listen();
 
@@ -81,16 +86,10 @@ int main(int argc, char *argv[])
     // cannot be made the report says why, before the memory file's load reports it missing.
     tormel::guarded([] { tormel::prepareUserFiles(); });
     // A copy given another runtime folder still meets the one running on this journal: it is
-    // a later start too, and hands its file over through the journal's folder.
-    // A `tormel --add` may hold the journal's lock for a moment: then the start waits for it.
-    const tormel::PatientLock journal = tormel::lockJournalFolderPatiently(
-        std::filesystem::path(tormel::journalPaths().memory).parent_path().string(), journalWait,
-        [&file](const std::string &folderKey) {
-            return tormel::handOverToJournalsCopy(folderKey, file.value_or(std::string()));
-        });
-    if (journal.lock.heldElsewhere)
-        return 0;
-    laterStarts.listenForJournal(journal.lock.folderKey);
+    // a later start too, and hands its file over through the journal's names.
+    if (const std::optional<int> handedOver = tormel::claimJournal(laterStarts, journalFolder(), handed, journalWait))
+        return *handedOver;
+    laterStarts.reportFailures();
 
     TfrmMain mainWindow;
     if (mainWindow.hasClosed())
@@ -98,16 +97,14 @@ int main(int argc, char *argv[])
 
     laterStarts.entries().setHandler(
         [&mainWindow](std::string_view input) { return mainWindow.fileHandedEntry(input); });
-    QObject::connect(&laterStarts, &tormel::RunningCopyListener::frontRequested, &mainWindow,
-                     [&mainWindow] { tormel::bringToFront(mainWindow); });
-    // A handed-over file is taken in as a dropped one: the input box is appended first.
-    QObject::connect(&laterStarts, &tormel::RunningCopyListener::fileHandedOver, &mainWindow,
-                     [&mainWindow](const std::string &handed) {
-                         if (!mainWindow.hasClosed())
-                             tormel::guarded([&] { mainWindow.WMDropFiles(handed); });
-                     });
-
     mainWindow.show();
+    // A handed-over file is taken in as a dropped one: the input box is appended first.
+    laterStarts.setReceiver([&mainWindow] { return !mainWindow.hasClosed(); },
+                            [&mainWindow](const std::string &handedOver) {
+                                tormel::bringToFront(mainWindow);
+                                if (!handedOver.empty())
+                                    tormel::guarded([&] { mainWindow.WMDropFiles(handedOver); });
+                            });
     QApplication::exec();
     return 0;
 }

@@ -153,9 +153,12 @@ sleep 0.3
 run_add no empty - --add "after the lock"
 [ "$ADD_STATUS" -eq 0 ] || fail "--add behind a held lock: status $ADD_STATUS; $(cat "$dir/stderr")"
 expect_memory_file "$memory" "$OLD_MEMORY" "after the lock"
-flock "$dir/app" sleep 2 &
+# A holder by this program's name may be an --add filing a note: the start waits for it. (The
+# lock of any other program is no copy's and keeps no start waiting: fault_surroundings_test.sh.)
+cp "$(command -v flock)" "$e2e_tmp/tormel"
+"$e2e_tmp/tormel" "$dir/app" sleep 2 &
 holder=$!
 e2e_pids+=("$holder")
 sleep 0.3
-expect_start_waits "a foreign lock" "$holder"
+expect_start_waits "a lock held by a process of this program's name" "$holder"
 log "passed"

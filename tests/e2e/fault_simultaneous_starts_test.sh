@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Twenty starts at the same moment, ten times over: each time exactly one copy runs and
-# shows its window, and the nineteen others end at once, silently, with status 0.
+# shows its window, and the nineteen others end silently, with status 0, once it took their
+# requests to come to the front.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/fault_lib.sh"
 unset XDG_CONFIG_HOME

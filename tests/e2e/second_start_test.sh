@@ -2,9 +2,12 @@
 # A second start while a copy runs: it ends at once with status 0 and prints nothing; the
 # running copy comes to the front (restored from minimised, active) and takes the second
 # start's file in as a dropped one: what its input box held becomes a memory entry, then
-# the file fills the input box. A running copy that is stopped never holds the second start
-# up, and takes the file in once it runs again. Another user cannot hand a file over.
+# the file fills the input box. A running copy that is stopped holds the second start up a
+# few seconds at most: it then says the file was not handed over (standard error, a message
+# box, status 1), and the copy, running again, does not take it in behind its back. Another
+# user cannot hand a file over.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/fault_lib.sh"
 
 start_display
 dir="$(new_program_folder)"
@@ -59,7 +62,6 @@ minimise "$main"
 
 log "a second start with a file"
 second_start 10 handed.txt
-answered_ms=$SECOND_MS
 wait_until "the first window to come to the front" shown_and_active "$main"
 close_with_ctrl_q "$first" "$main"
 expect_memory_file "$memory" /dev/null $'handed\r\nover' "typed before"
@@ -70,16 +72,25 @@ start_tormel "$dir"
 first=$TORMEL_PID
 wait_main_window "$first"
 main=$WINDOW
-minimise "$main"
 kill -STOP "$first"
-second_start 5 stopped.txt
-# Against a second start that was answered, which costs Qt's own start as well.
-((SECOND_MS - answered_ms < 1000)) ||
-  fail "a stopped first copy held the second start up: $SECOND_MS ms, against $answered_ms ms answered"
+began=$(date +%s%N)
+(
+  cd "$files"
+  HOME="$dir/home" XDG_RUNTIME_DIR="$(runtime_dir_of "$(id -u)")" exec "$dir/app/tormel" stopped.txt
+) >"$e2e_tmp/second.out" 2>"$e2e_tmp/second.err" </dev/null &
+second=$!
+e2e_pids+=("$second")
+answer_message_box "$second"
+log "the second start gave up after $((($(date +%s%N) - began) / 1000000)) ms"
+wait_exit "$second"
+[ "$EXIT_STATUS" -eq 1 ] || fail "the second start ended with status $EXIT_STATUS"
+grep -qF "応答しません" "$e2e_tmp/second.err" && grep -qF "$files/stopped.txt" "$e2e_tmp/second.err" ||
+  fail "the second start said: $(cat "$e2e_tmp/second.err")"
 kill -CONT "$first"
-wait_until "the first window to come to the front" shown_and_active "$main"
+# Typed after the copy runs again, so that the request it finds waiting was read before.
+type_text "$main" "after"
 close_with_ctrl_q "$first" "$main"
-expect_memory_file "$memory" "$e2e_tmp/before-stop.tmt" "while stopped"
+expect_memory_file "$memory" "$e2e_tmp/before-stop.tmt" "after"
 
 if [ "$(id -u)" -eq 0 ]; then
   log "another user's request is refused: root passes the folder's permissions, not the peer check"
