@@ -218,7 +218,7 @@ PY
     ;;
   "two runtime folders on one journal")
     type_text "$MAIN" "typed"
-    wait_until "the draft" grep -q typed "$dir/app/tormel.draft"
+    wait_until "the draft" draft_holds "$dir" typed
     other="$(mktemp -d "$e2e_tmp/runtime-other.XXXXXX")"
     give_to_owner_of "$dir" "$other"
     read -r -a prefix <<<"$(program_command "$dir")"
@@ -231,7 +231,7 @@ PY
     [ "$status" -eq 0 ] || fail "the second copy ended with status $status"
     [ ! -s "$dir/second.out" ] || fail "the second copy printed: $(head -c 300 "$dir/second.out")"
     log "the first copy takes the handed file in as a drop: the input first, then the file"
-    wait_until "the handed file in the draft" grep -q handed "$dir/app/tormel.draft"
+    wait_until "the handed file in the draft" draft_holds "$dir" handed
     close_with_ctrl_q "$PID" "$MAIN"
     expect_entries_on_top "$dir/app/tormel.tmt" "$OLD_MEMORY" $'handed\r\nover' typed
     ;;
