@@ -68,15 +68,20 @@ struct Journal {
     TextBox *memory = new TextBox(&window);
     std::unique_ptr<JournalKeeper> keeper;
 
-    Journal(const std::filesystem::path &where, std::size_t bytes, AutosaveTiming timing) : folder(where)
+    // swapped: the keeper takes the lower box as its input box and the upper one as its memory
+    // box, so that one and the same widget can be typed into in either role.
+    Journal(const std::filesystem::path &where, std::size_t bytes, AutosaveTiming timing, bool swapped = false)
+        : folder(where)
     {
         std::filesystem::create_directories(folder / "state");
         writeFileAtomically((folder / "tormel.tmt").string(), bench::memoryText(bytes));
-        input->setGeometry(0, 0, 600, 100);
-        memory->setGeometry(0, 100, 600, 400);
+        // The same size: a key repaints what the box shows, and the two are to differ only in
+        // what their saves cost.
+        input->setGeometry(0, 0, 600, 250);
+        memory->setGeometry(0, 250, 600, 250);
         window.resize(600, 500);
         keeper = std::make_unique<JournalKeeper>(
-            window, *input, *memory,
+            window, swapped ? *memory : *input, swapped ? *input : *memory,
             [this] {
                 JournalPaths paths = journalPathsBeside((folder / "tormel").string());
                 paths.state = (folder / "state").string();
@@ -205,10 +210,14 @@ Typing typeFor(Journal &journal, TextBox &box, int seconds)
     return {cpu / keys, bytes * 60 / seconds};
 }
 
+// The same widget (the lower box) typed into as the memory box, holding the journal, and as the
+// input box, holding only what is typed: two windows, one with the roles swapped, so that the
+// widget's place and size are the same; the memory box's page full of text costs its repaint.
 void typing(int mib, int runs, int seconds)
 {
-    Journal journal(std::filesystem::temp_directory_path() / ("tormel-typing-bench-" + std::to_string(::getpid())),
-                    std::size_t(mib) << 20, AutosaveTiming{});
+    const auto folder = std::filesystem::temp_directory_path() / ("tormel-typing-bench-" + std::to_string(::getpid()));
+    Journal journal(folder / "memory", std::size_t(mib) << 20, AutosaveTiming{});
+    Journal swapped(folder / "input", std::size_t(mib) << 20, AutosaveTiming{}, true);
     std::vector<double> memoryKey, inputKey, ratio, memoryBytes, inputBytes;
     for (int run = 0; run < runs; ++run) {
         Typing memory{}, input{};
@@ -216,10 +225,8 @@ void typing(int mib, int runs, int seconds)
             if (intoMemory)
                 memory = typeFor(journal, *journal.memory, seconds);
             else
-                input = typeFor(journal, *journal.input, seconds);
+                input = typeFor(swapped, *swapped.memory, seconds);
         }
-        journal.input->replaceAllBytes({});
-        journal.keeper->makeJournalCurrent();
         memoryKey.push_back(memory.cpuPerKeyMs);
         inputKey.push_back(input.cpuPerKeyMs);
         ratio.push_back(memory.cpuPerKeyMs / input.cpuPerKeyMs);
@@ -230,7 +237,7 @@ void typing(int mib, int runs, int seconds)
                 median(memoryKey), median(inputKey), median(ratio), *std::min_element(ratio.begin(), ratio.end()),
                 *std::max_element(ratio.begin(), ratio.end()), median(memoryBytes) / (1 << 20),
                 median(inputBytes) / (1 << 20));
-    std::filesystem::remove_all(journal.folder);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
