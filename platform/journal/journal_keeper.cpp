@@ -241,6 +241,9 @@ void JournalKeeper::loadMemoryFile()
     const std::optional<FileIdentity> loaded = fileIdentity(path);
     bool whole = false;
     try {
+        // A load that a screen reader makes the box announce piece by piece is no edit to log.
+        replaying_ = true;
+        const auto listenAgain = qScopeGuard([this] { replaying_ = false; });
         whole = !loadFileIntoBox(memoryBox_, path).cutAtNul;
         memoryFile_.recordLoad(whole, loaded);
     } catch (...) {
