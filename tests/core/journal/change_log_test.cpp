@@ -191,7 +191,8 @@ TEST_F(JournalSavesTest, AnOutsideWriterReplaysTheLogFirstAndLeavesNothingToRepl
     saveJournal(journal, log, {noteFiled, std::nullopt, false}, [](KeptAside) {});
     saveJournal(journal, log, {typed, std::nullopt, false}, [](KeptAside) {});
 
-    writeJournalFromOutside(paths, [](std::string text) { return "[added]\r\noutside\r\n\r\n" + text; });
+    writeJournalFromOutside(
+        paths, 1 << 20, [](std::string text) { return "[added]\r\noutside\r\n\r\n" + text; }, [](KeptAside) {});
     EXPECT_EQ(fileBytes(paths.memory), "[added]\r\noutside\r\n\r\n" + note + "old");
     const LogReplay replay = replayNow();
     EXPECT_EQ(replay.verdict, LogReplay::Current);
