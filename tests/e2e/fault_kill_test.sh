@@ -3,7 +3,8 @@
 # what was typed is in the change log; killed at any moment of the close, or exactly at each
 # step of the log's append, the journal's rewrite and the log's renewal, the journal is the
 # old one or the new one, always whole, and after the next start and its close it holds the
-# note exactly once (or, killed before the note reached the disk at all, not at all).
+# note exactly once (or, killed before the note reached the disk at all, not at all); a note
+# filed from the command line in between takes in what the log holds first.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/fault_lib.sh"
 unset XDG_CONFIG_HOME
@@ -123,6 +124,24 @@ rewrite-committed|yes
 rewrite-placed|yes
 log-replaced|yes
 ROWS
+
+log "killed with a note only in the change log, then tormel --add without a window"
+TORMEL_CRASH_AT=rewrite-written start_cleanly "$dir"
+type_text "$MAIN" "before the add"
+xdotool key ctrl+n
+deadline=$((SECONDS + 20))
+while running "$PID"; do
+  ((SECONDS < deadline)) || fail "the program never reached the rewrite"
+  sleep 0.1
+done
+wait_exit "$PID"
+rm -f "$dir"/app/.tormel-*
+run_tormel "$dir" --add "added outside" || fail "tormel --add ended with status $?: $(cat "$dir/stderr")"
+expect_entries_on_top "$dir/app/tormel.tmt" "$current" "added outside" "before the add"
+start_cleanly "$dir"
+close_with_ctrl_q "$PID" "$MAIN"
+expect_entries_on_top "$dir/app/tormel.tmt" "$current" "added outside" "before the add"
+cp "$dir/app/tormel.tmt" "$current"
 
 log "the next start runs and loads the last memory file whole"
 start_cleanly "$dir"
