@@ -13,6 +13,7 @@
 #include "bench/memory_text.h"
 
 #include "core/files/atomic_write.h"
+#include "core/journal/change_log_file.h"
 #include "core/journal/memory_entry.h"
 #include "core/locations/journal_paths.h"
 #include "platform/boxes/text_box.h"
@@ -137,19 +138,36 @@ void ctrlN(int mib, int runs)
     bare->replaceAllBytes(bench::memoryText(std::size_t(mib) << 20));
     bareWindow.show();
     QApplication::processEvents();
-    std::vector<double> cpu, cCpu, bytes, cBytes, bareCpu;
+    // The save's own work, as the save's thread does it: one batch (the entry, the input box
+    // emptied) appended to the log and synced.
+    ChangeLogFile log((journal.folder / "state/core-log").string(), (journal.folder / "tormel.tmt").string());
+    log.append({{}, std::string()}, std::nullopt);
+    std::vector<double> cpu, cCpu, bytes, cBytes, bareCpu, coreCpu, coreBytes;
     for (int run = 0; run < runs; ++run) {
         const double bareBefore = processCpuMs();
         bare->prependBytes(entry);
         QApplication::processEvents();
         bareCpu.push_back(processCpuMs() - bareBefore);
+        {
+            const long long coreWrittenBefore = writtenBytes();
+            const double coreBefore = bench::threadCpuMs();
+            log.append({{{0, 0, entry}}, std::string()}, std::nullopt);
+            coreCpu.push_back(bench::threadCpuMs() - coreBefore);
+            coreBytes.push_back(double(writtenBytes() - coreWrittenBefore));
+        }
         for (const bool program : {run % 2 == 0, run % 2 == 1}) {
+            if (program) {
+                // The note typed and its draft logged, as before a real Ctrl+N.
+                const std::uintmax_t typed = journal.logSize();
+                journal.input->replaceAllBytes(bench::inputText(200));
+                waitForLogAfter(journal, typed);
+            }
             const long long writtenBefore = writtenBytes();
             const double cpuBefore = processCpuMs();
             if (program) {
                 const std::uintmax_t before = journal.logSize();
-                journal.input->replaceAllBytes({});
                 journal.memory->prependBytes(entry);
+                journal.input->clearAll();
                 waitForLogAfter(journal, before);
                 cpu.push_back(processCpuMs() - cpuBefore);
                 bytes.push_back(double(writtenBytes() - writtenBefore));
@@ -163,10 +181,9 @@ void ctrlN(int mib, int runs)
         QApplication::processEvents();
     }
     ::close(fd);
-    const double saveCpu = median(cpu) - median(bareCpu);
-    std::printf("| Ctrl+N at %d MiB | %.0f B | %.3f ms | %.3f ms | %.3f ms | %.0f B | %.3f ms | %.1fx | %.1fx |\n", mib,
-                median(bytes), median(cpu), median(bareCpu), saveCpu, median(cBytes), median(cCpu),
-                median(bytes) / median(cBytes), saveCpu / median(cCpu));
+    std::printf("| Ctrl+N at %d MiB | %.0f B | %.3f ms | %.3f ms | %.0f B | %.3f ms | %.0f B | %.3f ms | %.1fx | %.1fx |\n",
+                mib, median(bytes), median(cpu), median(bareCpu), median(coreBytes), median(coreCpu), median(cBytes),
+                median(cCpu), median(bytes) / median(cBytes), median(coreCpu) / median(cCpu));
     std::filesystem::remove_all(journal.folder);
 }
 
@@ -254,8 +271,8 @@ int main(int argc, char **argv)
         if (std::string(argv[i]) == "--typing-mib")
             typingSizes = parseList(argv[i + 1]);
 
-    std::printf("| Ctrl+N | program: bytes written | program: CPU, insertion until durable | the insertion alone | the save's share | C append+fdatasync: bytes | C: CPU | bytes ratio | save CPU ratio |\n");
-    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::printf("| Ctrl+N | program: bytes written | program: CPU, insertion until durable | the insertion alone, no journal | the log's append: bytes | the log's append: CPU | C append+fdatasync: bytes | C: CPU | bytes ratio | append CPU ratio |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     ctrlN(mib, runs);
     std::printf("\n| typing | memory box: CPU per key | input box: CPU per key | ratio (range) | memory box: written per minute | input box: written per minute |\n");
     std::printf("|---|---:|---:|---:|---:|---:|\n");
