@@ -234,7 +234,11 @@ void JournalKeeper::loadMemoryFile()
 {
     const auto makePaintingThreads = qScopeGuard([this] { paintingThreads_.keep(); });
     // Whatever became of the load: a journal that was missing may come from another machine.
-    const auto follow = qScopeGuard([this] { followTheDisk(); });
+    bool followed = false;
+    const auto follow = qScopeGuard([this, &followed] {
+        if (!followed)
+            followTheDisk();
+    });
     const std::string path = memoryFile_.path();
     // Taken before the read: a change while it reads counts as someone else's, so the worst
     // it costs is a copy kept aside that was not needed.
@@ -254,6 +258,12 @@ void JournalKeeper::loadMemoryFile()
     autosave_->forgetChanges();
     changedSinceRead_ = false;
     resumeTracking();
+    // The disk first, on the journal as loaded (notes lost behind this machine's back come
+    // back); then the log's edits, which fit that journal only when the follower left it.
+    followed = true;
+    followTheDisk();
+    const bool followerChangedTheBox = untracked_;
+    resumeTracking();
     try {
         const LogReplay replay = replay_ && replayedAgainst_ == loaded ? *replay_ : replayLog(log_.read(), path, loaded);
         replay_.reset();
@@ -271,7 +281,7 @@ void JournalKeeper::loadMemoryFile()
             log_.startAfresh(loaded);
             break;
         case LogReplay::Current:
-            if (whole) {
+            if (whole && !followerChangedTheBox) {
                 replayOnto(replay);
                 log_.continueAfter(replay);
             } else {
@@ -282,8 +292,14 @@ void JournalKeeper::loadMemoryFile()
             break;
         }
         resumeTracking();
+        // What the follower put in is no edit the log can hold: the next save rewrites.
+        untracked_ = followerChangedTheBox;
         autosave_->forgetChanges();
-        if (replay.verdict == LogReplay::Current && !replay.edits.empty()) {
+        if (followerChangedTheBox) {
+            autosave_->changed(Autosave::MemoryBox);
+            autosave_->changed(Autosave::Journal);
+        }
+        if (replay.verdict == LogReplay::Current && !replay.edits.empty() && !followerChangedTheBox) {
             changedSinceRead_ = true;
             autosave_->changed(Autosave::Journal);
         }

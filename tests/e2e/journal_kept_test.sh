@@ -81,6 +81,7 @@ for round in $(seq 1 "$ENTRY_ROUNDS"); do
   rm -f "$dir"/app/.tormel-*
   start_cleanly "$dir"
   close_with_ctrl_q "$PID" "$MAIN"
+  [ -z "$(state_log_of "$dir")" ] || fail "round $round: the change log outlived the close: $(od -c "$(state_log_of "$dir")" | head -20)"
   kept="$(check_journal "$dir/app/tormel.tmt" "$base" "$texts" "$killed_at" "never appended")" || fail "round $round"
   read -r held required <<<"$kept"
   log "round $round: $held of $count entries kept, $required required"
