@@ -81,8 +81,8 @@ void ChangeLogFile::appendBytes(std::string_view bytes)
     std::string_view rest = bytes;
     bool failed = false;
     if (crashPointIs("log-half-appended")) {
-        (void)::write(fd_, rest.data(), rest.size() / 2);
-        ::fdatasync(fd_);
+        if (::write(fd_, rest.data(), rest.size() / 2) > 0)
+            ::fdatasync(fd_);
         crashPoint("log-half-appended");
     }
     while (!rest.empty()) {
@@ -98,8 +98,10 @@ void ChangeLogFile::appendBytes(std::string_view bytes)
     if (!failed && ::fdatasync(fd_) != 0)
         failed = true;
     if (failed) {
-        // Whatever part of the record went in would end the log there: taken back.
-        (void)::ftruncate(fd_, before.st_size);
+        // Whatever part of the record went in would end the log there: taken back. Should that
+        // fail too, the next start cuts the torn record off.
+        if (::ftruncate(fd_, before.st_size) != 0)
+            throwWriteError();
         throwWriteError();
     }
 }
