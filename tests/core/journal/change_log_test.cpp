@@ -132,8 +132,12 @@ TEST(ChangeLogEdits, TypingJoinsIntoFewEditsThatReplayToTheSameText)
 class JournalSavesTest : public ::testing::Test {
 protected:
     ScratchFolder folder;
-    JournalPaths paths{folder.path("tormel.tmt"), folder.path("tormel.draft"), folder.path("tormel.ini"),
-                       "tormel.tmt", "tormel.ini", folder.path("state"), folder.path("state/log")};
+    JournalPaths paths = [this] {
+        JournalPaths journal = journalPathsBeside(folder.path("tormel"));
+        journal.state = folder.path("state");
+        journal.log = folder.path("state/log");
+        return journal;
+    }();
     MemoryFile journal{[this] { return paths; }, [] { return LocalDateTime{2004, 5, 17, 9, 3, 7}; }};
 
     LogReplay replayNow() const
