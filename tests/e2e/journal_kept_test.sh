@@ -16,20 +16,24 @@ readonly ENTRY_ROUNDS=5 ENTRIES_PER_ROUND=10
 # Fails unless the memory file FILE is, byte for byte, entries for some newest part of the
 # texts listed in TEXTS (one a line, oldest first, each with the moment it was appended, as
 # "SECONDS TEXT") on top of BASE: in order, each whole, and at least every one appended
-# SAVED_WITHIN seconds or more before KILLED_AT. On top of them at most one entry may hold a
-# part of DRAFT: the input box's draft, filed by the close after the restart. Prints how many
-# it holds and how many it had to.
+# SAVED_WITHIN seconds or more before KILLED_AT. On top of them at most one entry may hold the
+# input box's draft, filed by the close after the restart: a part of DRAFT or of a note the
+# journal does not hold. Prints how many it holds and how many it had to.
 check_journal() {
   python3 - "$@" "$SAVED_WITHIN" <<'EOF'
 import re, sys
 file, base, texts, killed_at, draft, within = sys.argv[1], sys.argv[2], sys.argv[3], float(sys.argv[4]), sys.argv[5].encode(), float(sys.argv[6])
 content = open(file, 'rb').read()
-top = re.match(rb'\[[^\]\r\n]+\]\r\n(.*?)\r\n\r\n', content, re.S)
-if top and top.group(1) and draft.startswith(top.group(1)):
-    content = content[top.end():]
-older = open(base, 'rb').read()
 lines = [line.rstrip('\n').split(' ', 1) for line in open(texts)]
 appended = [text.encode() for _, text in lines]
+# The input box's draft, filed by the close after the restart: a part of what was being typed
+# when the kill came, the newest note (not yet filed when the kill came) or the text after it.
+top = re.match(rb'\[[^\]\r\n]+\]\r\n(.*?)\r\n\r\n', content, re.S)
+draft_entry = None
+if top and top.group(1) and (draft.startswith(top.group(1)) or any(text.startswith(top.group(1)) for text in appended)):
+    draft_entry = top.group(1)
+    content = content[top.end():]
+older = open(base, 'rb').read()
 required = sum(1 for at, _ in lines if float(at) <= killed_at - within)
 # The entries kept are the oldest of the round: whatever was lost was the newest, never one in between.
 for held in range(len(appended), -1, -1):
@@ -39,6 +43,8 @@ for held in range(len(appended), -1, -1):
         break
 else:
     sys.exit(f'the memory file is no whole version: it starts {content[:120]!r}')
+if draft_entry and not draft.startswith(draft_entry) and not any(text.startswith(draft_entry) for text in appended[held:]):
+    sys.exit(f'the draft {draft_entry!r} is a note the journal holds already: filed twice')
 if held < required:
     sys.exit(f'only {held} of the {required} entries appended long enough before the kill are kept')
 print(held, required)
