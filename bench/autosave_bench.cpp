@@ -8,6 +8,7 @@
 #include "bench/measures.h"
 #include "bench/memory_text.h"
 
+#include "core/journal/journal_saves.h"
 #include "core/journal/memory_file.h"
 #include "platform/journal/autosave.h"
 #include "platform/journal/box_snapshot.h"
@@ -48,6 +49,12 @@ std::vector<int> parseSizes(const std::string &list)
         sizes.push_back(std::stoi(item));
     return sizes;
 }
+
+// What the program's snapshot holds: copies of both boxes.
+struct Copies {
+    std::optional<std::string> memory;
+    std::optional<std::string> draft;
+};
 
 struct Boxes {
     QWidget window;
@@ -105,12 +112,15 @@ int main(int argc, char **argv)
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("tormel-autosave-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::string memoryPath = folder / "tormel.tmt";
-    const std::string draftPath = folder / "tormel.draft";
-    // The program's save: the memory file's check for a version not its own, then the writes.
-    // One save at a time uses it, as in the program.
+    // The program's save: the log, the memory file's check for a version not its own, then the
+    // rewrite. One save at a time uses it, as in the program.
     MemoryFile memoryFile([&folder] { return journalPathsBeside((folder / "tormel").string()); });
-    const auto saveTheJournal = [&memoryFile, memoryPath, draftPath](const JournalSnapshot &snapshot) {
-        saveJournal(memoryFile, memoryPath, draftPath, snapshot, [](KeptAside) {});
+    ChangeLogFile log((folder / "log").string(), memoryPath);
+    const auto saveTheJournal = [&memoryFile, &log](const Copies &copies) {
+        JournalSave save;
+        save.batch.input = copies.draft;
+        save.memory = BoxBytes{*copies.memory, {}};
+        saveJournal(memoryFile, log, save, [](KeptAside) {});
     };
 
     std::printf("| memory box | save: GUI thread ms | save: written by its thread, wall ms | typing CPU µs/key, no save | typing CPU µs/key, save running | ratio |\n");
@@ -119,7 +129,7 @@ int main(int argc, char **argv)
         Boxes boxes(std::size_t(mib) << 20);
         std::vector<double> guiMs, writeMs, quietKey, busyKey, ratios;
         int snapshots = 0;
-        std::shared_ptr<JournalSnapshot> last;
+        std::shared_ptr<Copies> last;
         std::string spare;
         Autosave autosave(nullptr, [&](int) {
             ++snapshots;
@@ -127,13 +137,14 @@ int main(int argc, char **argv)
             // job holds the copies only.
             if (last && last.use_count() == 1 && last->memory)
                 spare = std::move(*last->memory);
-            auto snapshot = std::make_shared<JournalSnapshot>();
+            auto snapshot = std::make_shared<Copies>();
             snapshotInto(*boxes.memory, spare);
             snapshot->memory = std::move(spare);
             snapshotInto(*boxes.input, snapshot->draft.emplace());
             last = snapshot;
             return [&saveTheJournal, snapshot] { saveTheJournal(*snapshot); };
-        }, AutosaveTiming{std::chrono::milliseconds(0), std::chrono::milliseconds(0), std::chrono::milliseconds(30000)});
+        }, AutosaveTiming{std::chrono::milliseconds(0), std::chrono::milliseconds(0), std::chrono::milliseconds(30000),
+                          std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
 
         for (int run = 0; run < runs; ++run) {
             // One save: the GUI thread's share from the moment it is due until the thread has it.
@@ -141,6 +152,7 @@ int main(int argc, char **argv)
             QApplication::processEvents(); // the append's own repaint is no part of the save
             autosave.changed(Autosave::MemoryBox);
             autosave.changed(Autosave::InputBox);
+            autosave.changed(Autosave::Journal);
             snapshots = 0;
             const double heldSince = threadCpuMs();
             const double wallStart = wallMs();
@@ -154,7 +166,7 @@ int main(int argc, char **argv)
             // over, in turns that swap places each run. Each turn types into an empty input box:
             // a key costs more on a longer line, so a turn typing after the other would pay for
             // its keys too.
-            const auto snapshot = std::make_shared<JournalSnapshot>();
+            const auto snapshot = std::make_shared<Copies>();
             snapshotInto(*boxes.memory, snapshot->memory.emplace());
             double perKey[2] = {0, 0}; // no save, save running
             for (const bool saving : {run % 2 == 1, run % 2 == 0}) {

@@ -48,7 +48,7 @@ const char *const troubleDocument = "err.txt";
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget *parent)
+TfrmMain::TfrmMain(QWidget *parent, AutosaveTiming saveTiming)
     : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>()),
       OD1(this, FileDialogKind::Open, textFileFilter, ".txt"),
       SD1(this, FileDialogKind::Save, textFileFilter, ".txt"),
@@ -60,7 +60,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     buildMenus();
     bindEvents();
     armTimer();
-    keepTheJournal();
+    keepTheJournal(saveTiming);
     guarded([this] { FormCreate(); });
 }
 
@@ -119,9 +119,9 @@ void TfrmMain::armTimer()
     Timer1->start();
 }
 
-void TfrmMain::keepTheJournal()
+void TfrmMain::keepTheJournal(AutosaveTiming saveTiming)
 {
-    journal_ = std::make_unique<JournalKeeper>(*this, *Memo1, *Memo2, journalPaths);
+    journal_ = std::make_unique<JournalKeeper>(*this, *Memo1, *Memo2, journalPaths, saveTiming);
 }
 
 // --- Start-up and shutdown ---------------------------------------------------------------
@@ -156,7 +156,7 @@ void TfrmMain::FormCloseQuery()
     // A newer journal on disk first: the close writes it with this machine's notes, never over them.
     journal_->catchUp();
     settleCompositions(*Memo1, *Memo2);
-    const CloseOutcome outcome = runClose(*this, journal_->file(), journal_->takeUnannounced());
+    const CloseOutcome outcome = runClose(*this, *journal_, journal_->takeUnannounced());
     closeRequests_.showMessages(outcome.messages);
     if (outcome.failure)
         std::rethrow_exception(outcome.failure);
@@ -164,7 +164,7 @@ void TfrmMain::FormCloseQuery()
 
 void TfrmMain::SaveCheckpoint()
 {
-    runCheckpoint(*this, journalPaths());
+    runCheckpoint(*this, *journal_, journalPaths());
 }
 
 void TfrmMain::appendInput()
@@ -182,11 +182,6 @@ void TfrmMain::clearInput()
     Memo1->clearAll();
 }
 
-std::optional<FileIdentity> TfrmMain::writeMemoryBox(const std::string &path)
-{
-    return saveBoxToFile(*Memo2, path);
-}
-
 void TfrmMain::writeSettings(const std::string &path)
 {
     WriteWindowSettings(path, captureSettings());
@@ -195,16 +190,6 @@ void TfrmMain::writeSettings(const std::string &path)
 void TfrmMain::openTroubleDocument()
 {
     openDocument(troubleDocument);
-}
-
-void TfrmMain::forgetUnsavedChanges()
-{
-    journal_->forgetChanges();
-}
-
-void TfrmMain::saveJournalNow()
-{
-    journal_->saveNow();
 }
 
 WindowSettings TfrmMain::captureSettings() const
@@ -234,7 +219,7 @@ void TfrmMain::S1Click()
     SD1.title = "テキストに書き出す";
     if (!SD1.execute())
         return;
-    writeMemoryBox(SD1.fileName);
+    saveBoxToFile(*Memo2, SD1.fileName);
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent *event)

@@ -2,7 +2,8 @@
 // The main window: the input box above, the memory box below, the menus and the handlers of
 // every command, each a few lines over the layers below. The menu's items and their handlers
 // are bound in forms/main_menu, the settings file's values in forms/main_window_settings.
-// What the handlers rely on: the journal's saves in platform/journal/journal_keeper, the
+// What the handlers rely on: the journal's saves and its close steps in
+// platform/journal/journal_keeper, the
 // close's order in core/journal/close_sequence, the window's bounds in
 // platform/window/window_placement, close requests during the close in
 // platform/process/close_requests, a box's font in platform/fonts/box_font_copy, Find in
@@ -12,6 +13,7 @@
 #include "core/time/regional_settings.h"
 #include "platform/desktop/system_regional_settings.h"
 #include "core/settings/window_settings.h"
+#include "platform/journal/autosave.h"
 #include "platform/process/close_requests.h"
 #include "platform/process/entry_requests.h"
 #include "platform/desktop/file_dialog.h"
@@ -43,7 +45,8 @@ class WindowPlacement;
 class TfrmMain : public QMainWindow, private tormel::CloseSteps {
     Q_OBJECT
 public:
-    explicit TfrmMain(QWidget *parent = nullptr);
+    // The timing of the journal's saves: tests give a fast clock.
+    explicit TfrmMain(QWidget *parent = nullptr, tormel::AutosaveTiming saveTiming = {});
     ~TfrmMain() override;
 
     // Handlers; forms/main_menu.cpp binds each menu item to its own.
@@ -96,19 +99,16 @@ private:
     void buildMenus();
     void bindEvents();
     void armTimer();
-    void keepTheJournal();
+    void keepTheJournal(tormel::AutosaveTiming saveTiming);
 
     tormel::WindowSettings captureSettings() const;
 
-    // The close's steps.
+    // The close's steps that are the window's; the journal's are the journal keeper's.
     void appendInput() override;
     std::string_view inputText() override;
     void clearInput() override;
-    std::optional<tormel::FileIdentity> writeMemoryBox(const std::string &path) override;
     void writeSettings(const std::string &path) override;
     void openTroubleDocument() override;
-    void forgetUnsavedChanges() override;
-    void saveJournalNow() override;
 
     std::unique_ptr<Ui::TfrmMain> ui;
     tormel::TextBox *Memo1 = nullptr;

@@ -138,6 +138,12 @@ std::optional<FileIdentity> writeFileAtomically(const std::string &path, std::st
 
 std::optional<FileIdentity> writeFileAtomically(const std::string &path, std::span<const std::string_view> pieces)
 {
+    return writeFileAtomically(path, pieces, {});
+}
+
+std::optional<FileIdentity> writeFileAtomically(const std::string &path, std::span<const std::string_view> pieces,
+                                                const BeforePlacing &beforePlacing)
+{
     const std::string target = fileBehindLinks(path);
     struct stat old;
     const bool exists = ::stat(target.c_str(), &old) == 0;
@@ -165,6 +171,8 @@ std::optional<FileIdentity> writeFileAtomically(const std::string &path, std::sp
             throwCreateError(path, errno);
     }
     temporary.writeAll(pieces);
+    if (beforePlacing)
+        beforePlacing(temporary.written());
     temporary.placeAt(target, path);
 
     // Makes the rename itself outlast a crash; the file is in place whatever this says.

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/files/file_identity.h"
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,6 +23,12 @@ std::optional<FileIdentity> writeFileAtomically(const std::string &path, std::st
 // The same for the bytes of these pieces one after the other, written as they lie (a text
 // kept in two parts need not be joined first).
 std::optional<FileIdentity> writeFileAtomically(const std::string &path, std::span<const std::string_view> pieces);
+// The same, telling beforePlacing the new file's identity once its bytes are on disk and
+// before it takes the file's place (the journal's log records the version there); what it
+// throws leaves the file as it was.
+using BeforePlacing = std::function<void(const std::optional<FileIdentity> &written)>;
+std::optional<FileIdentity> writeFileAtomically(const std::string &path, std::span<const std::string_view> pieces,
+                                                const BeforePlacing &beforePlacing);
 
 // Makes a change to the folder that holds path (a rename, a removal) outlast a crash. A hint
 // only: the change stands whatever this meets.

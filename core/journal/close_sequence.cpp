@@ -11,7 +11,10 @@ namespace {
 
 class Close {
 public:
-    Close(CloseSteps &steps, MemoryFile &journal) : steps_(steps), journal_(journal), paths_(journal.paths()) {}
+    Close(CloseSteps &steps, JournalCloseSteps &journal)
+        : steps_(steps), journal_(journal), file_(journal.file()), paths_(file_.paths())
+    {
+    }
 
     CloseOutcome run(std::vector<KeptAside> unannounced)
     {
@@ -41,7 +44,7 @@ private:
         } catch (const EInvalidOperation &) {
         } catch (const std::bad_alloc &) {
         }
-        const std::string kept = journal_.saveInputAside(steps_.inputText());
+        const std::string kept = file_.saveInputAside(steps_.inputText());
         steps_.clearInput();
         inform(inputKeptMessage(kept));
     }
@@ -50,31 +53,19 @@ private:
     bool saveMemoryBox()
     {
         try {
-            journal_.save(
-                paths_.memory, [this](const std::string &path) { return steps_.writeMemoryBox(path); },
-                [this](const KeptAside &kept) { inform(keptAsideMessage(kept)); });
+            journal_.saveEverything([this](const KeptAside &kept) { inform(keptAsideMessage(kept)); });
         } catch (const EFCreateError &) {
             report(memoryFileFailureMessage);
             steps_.openTroubleDocument();
-            journal_.saveFallback(
-                paths_.memoryFallback, [this](const std::string &path) { return steps_.writeMemoryBox(path); },
+            // The change log keeps what the journal lacks, for the next start.
+            file_.saveFallback(
+                paths_.memoryFallback, [this](const std::string &path) { return journal_.writeMemoryBox(path); },
                 [this](std::string kept) { inform(keptFallbackMessage(kept)); });
-            finishDraft();
+            journal_.forgetUnsavedChanges();
             return false;
         }
-        finishDraft();
+        journal_.forgetUnsavedChanges();
         return true;
-    }
-
-    // The input now lives in the memory file or its fallback: no draft, nothing more to save.
-    void finishDraft()
-    {
-        steps_.forgetUnsavedChanges();
-        try {
-            removeDraftFile(paths_.draft);
-        } catch (const EFCreateError &) {
-            // Left behind, it only brings its text back into the input box at the next start.
-        }
     }
 
     void writeSettings()
@@ -89,21 +80,22 @@ private:
     }
 
     CloseSteps &steps_;
-    MemoryFile &journal_;
+    JournalCloseSteps &journal_;
+    MemoryFile &file_;
     const JournalPaths paths_;
     CloseOutcome outcome_;
 };
 
 } // namespace
 
-CloseOutcome runClose(CloseSteps &steps, MemoryFile &journal, std::vector<KeptAside> unannounced)
+CloseOutcome runClose(CloseSteps &steps, JournalCloseSteps &journal, std::vector<KeptAside> unannounced)
 {
     return Close(steps, journal).run(std::move(unannounced));
 }
 
-void runCheckpoint(CloseSteps &steps, const JournalPaths &paths)
+void runCheckpoint(CloseSteps &steps, JournalCloseSteps &journal, const JournalPaths &paths)
 {
-    steps.saveJournalNow();
+    journal.saveNow();
     try {
         steps.writeSettings(paths.settings);
     } catch (const EIniFileException &) {

@@ -1,9 +1,7 @@
 #include "core/journal/journal_prepend.h"
 
-#include "core/files/text_file.h"
+#include "core/journal/outside_writer.h"
 #include "core/messages/errors.h"
-
-#include <array>
 
 namespace tormel {
 
@@ -12,14 +10,15 @@ void prependToJournal(const JournalPaths &paths, std::string_view entry, std::ui
 {
     if (entry.size() > limit)
         throw boxLimitError();
-    // Taken before the read: a change after it is someone else's, and is kept aside.
-    const std::optional<FileIdentity> loaded = fileIdentity(paths.memory);
-    const std::string journal = loaded ? readWholeFile(paths.memory, limit - entry.size()) : std::string();
-    MemoryFile memoryFile([paths] { return paths; });
-    memoryFile.recordLoad(true, loaded);
-    const std::array<std::string_view, 2> pieces{entry, journal};
-    memoryFile.save(
-        paths.memory, [&pieces](const std::string &path) { return saveTextFile(path, pieces); }, onKept);
+    // Through the change log a crashed run may have left: what it holds goes in first.
+    writeJournalFromOutside(
+        paths, limit - entry.size(),
+        [&](std::string journal) {
+            if (journal.size() > limit - entry.size())
+                throw boxLimitError();
+            return std::string(entry) + journal;
+        },
+        onKept);
 }
 
 } // namespace tormel

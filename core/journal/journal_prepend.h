@@ -1,8 +1,9 @@
 #pragma once
 // A note filed while no copy runs on the journal: one entry put on top of the memory file, by
 // the rules of the window's saves (see MemoryFile::save): the file replaced whole and
-// atomically, on disk when this returns, and never over a version other than the one read.
-// The caller holds the journal's lock.
+// atomically, on disk when this returns, and never over a version other than the one read;
+// what a crashed run left in the change log goes in first (see outside_writer.h). The caller
+// holds the journal's lock.
 #include "core/journal/memory_file.h"
 
 #include <cstdint>

@@ -188,30 +188,4 @@ std::string MemoryFile::keepDraftAside() const
     return moveAside(draftPath(), stampOf(clock_()));
 }
 
-void saveDraftFile(const std::string &draftPath, std::string_view bytes)
-{
-    saveTextFile(draftPath, bytes);
-}
-
-void removeDraftFile(const std::string &draftPath)
-{
-    if (::unlink(draftPath.c_str()) != 0) {
-        if (errno == ENOENT)
-            return;
-        throw EFCreateError(fileErrorText(FileFailure::Create, draftPath, errno));
-    }
-    syncFolderOf(draftPath);
-}
-
-void saveJournal(MemoryFile &memoryFile, const std::string &memoryPath, const std::string &draftPath,
-                 const JournalSnapshot &snapshot, const MemoryFile::KeptNotice &onKept)
-{
-    if (snapshot.memory) {
-        memoryFile.save(
-            memoryPath, [&snapshot](const std::string &path) { return saveTextFile(path, *snapshot.memory); }, onKept);
-    }
-    if (snapshot.draft)
-        snapshot.draft->empty() ? removeDraftFile(draftPath) : saveDraftFile(draftPath, *snapshot.draft);
-}
-
 } // namespace tormel

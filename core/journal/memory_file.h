@@ -1,7 +1,7 @@
 #pragma once
 // The journal's whole life on disk: where the memory file is, whether the memory box holds
 // all of it, moving it aside when it does not, the fallback that must not take its place,
-// its save over no version but its own, and the draft of the input box kept beside it.
+// its save over no version but its own, and the draft of the input box once kept beside it.
 //
 // Threads: a MemoryFile is used by one thread at a time. The GUI thread hands it to the
 // running save's thread and takes it back only once that save is over; nothing in it is
@@ -58,6 +58,7 @@ public:
     // Worked out afresh each time: where the program keeps its files may be set late.
     JournalPaths paths() const { return paths_(); }
     std::string path() const { return paths_().memory; }
+    // Where the draft was kept before it moved to the state folder.
     std::string draftPath() const { return paths_().draft; }
     // The version loaded or last written or read; nothing when there was none.
     const std::optional<FileIdentity> &version() const { return known_; }
@@ -99,7 +100,7 @@ public:
     // "-3"... when taken), byte for byte. Yields the name. Throws EFCreateError, EWriteError.
     std::string saveInputAside(std::string_view bytes) const;
 
-    // The draft's text, or nothing when there is no draft. Throws EFOpenError when it
+    // The old draft's text, or nothing when there is no draft. Throws EFOpenError when it
     // cannot be read.
     std::optional<std::string> readDraft() const;
     // An unreadable draft moves aside like an unloaded memory file. Throws EFCreateError.
@@ -118,26 +119,5 @@ private:
     // The fallback this run wrote last.
     std::optional<FileIdentity> fallbackWritten_;
 };
-
-// The draft's save and removal: atomic like every save, and safe on any thread.
-// Throws EFCreateError, EWriteError.
-void saveDraftFile(const std::string &draftPath, std::string_view bytes);
-// Removing a draft that is not there is no failure; the removal is on disk when this
-// returns, so a crash cannot bring the draft's note back beside the journal that holds it.
-// Throws EFCreateError.
-void removeDraftFile(const std::string &draftPath);
-
-// What a save while the program runs writes: each box's bytes, when that box changed.
-struct JournalSnapshot {
-    std::optional<std::string> memory;
-    std::optional<std::string> draft; // an empty input box leaves no draft
-};
-
-// The memory file first, through memoryFile (see MemoryFile::save), then the draft: an entry
-// leaves the draft only once the memory file holds it, so a crash between the two loses
-// nothing. A failure leaves the draft untouched. Runs on the calling thread; onKept hears of
-// what the memory file's save kept aside. Throws EFCreateError, EWriteError.
-void saveJournal(MemoryFile &memoryFile, const std::string &memoryPath, const std::string &draftPath,
-                 const JournalSnapshot &snapshot, const MemoryFile::KeptNotice &onKept);
 
 } // namespace tormel

@@ -13,7 +13,7 @@ inline constexpr std::string_view settingsFileName = "tormel.ini";
 // themselves cannot be, and never read.
 struct JournalPaths {
     std::string memory;
-    std::string draft;
+    std::string draft; // where the input box's draft was kept before: read once, then removed
     std::string settings;
     std::string memoryFallback;
     std::string settingsFallback;
@@ -22,6 +22,8 @@ struct JournalPaths {
     // Where an older version kept the settings, read while the settings file is missing;
     // empty when the settings never lived anywhere else.
     std::string formerSettings = {};
+    // The change log in the state folder (see change_log.h); empty without a state folder.
+    std::string log = {};
 
     bool operator==(const JournalPaths &) const = default;
 };

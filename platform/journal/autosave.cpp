@@ -19,14 +19,27 @@ QTimer *singleShotTimer(QObject *parent, std::chrono::milliseconds interval)
 } // namespace
 
 Autosave::Autosave(QObject *parent, TakeSnapshot takeSnapshot, AutosaveTiming timing)
-    : QObject(parent), takeSnapshot_(std::move(takeSnapshot)), retry_(singleShotTimer(this, timing.retry))
+    : QObject(parent), takeSnapshot_(std::move(takeSnapshot)), timing_(timing), retry_(singleShotTimer(this, timing.retry))
 {
-    for (PartTimers &timers : timers_) {
-        timers = {singleShotTimer(this, timing.quiet), singleShotTimer(this, timing.longest)};
-        connect(timers.quiet, &QTimer::timeout, this, &Autosave::due);
-        connect(timers.longest, &QTimer::timeout, this, &Autosave::due);
+    for (int n = 0; n < 3; ++n) {
+        const bool journal = n == 2;
+        PartTimers &timers = timers_[n];
+        timers = {singleShotTimer(this, journal ? timing.idle : timing.quiet),
+                  singleShotTimer(this, journal ? timing.rewriteLongest : timing.longest)};
+        connect(timers.quiet, &QTimer::timeout, this, [this, journal] { due(journal); });
+        connect(timers.longest, &QTimer::timeout, this, [this, journal] { due(journal); });
     }
-    connect(retry_, &QTimer::timeout, this, &Autosave::due);
+    connect(retry_, &QTimer::timeout, this, [this] { due(true); });
+}
+
+Autosave::PartTimers &Autosave::timersOf(Part part)
+{
+    return timers_[part == MemoryBox ? 0 : part == InputBox ? 1 : 2];
+}
+
+void Autosave::rewriteTook(std::chrono::milliseconds cost)
+{
+    timersOf(Journal).quiet->setInterval(std::max(timing_.idle, cost * 10));
 }
 
 Autosave::~Autosave()
@@ -37,18 +50,23 @@ Autosave::~Autosave()
 
 void Autosave::changed(Part part)
 {
-    PartTimers &timers = timers_[part == MemoryBox ? 0 : 1];
+    PartTimers &timers = timersOf(part);
     changed_ |= part;
     // A later note must not push back the save of an earlier one: while notes keep coming
     // less than a quiet period apart, each would otherwise wait for the longest period.
-    if (part == InputBox || !timers.quiet->isActive())
+    if (part != MemoryBox || !timers.quiet->isActive())
         timers.quiet->start();
     if (!timers.longest->isActive())
         timers.longest->start();
+    // Any change pushes the rewrite back, while one is owed.
+    PartTimers &rewrite = timersOf(Journal);
+    if (part != Journal && (changed_ & Journal))
+        rewrite.quiet->start();
 }
 
-void Autosave::due()
+void Autosave::due(bool journal)
 {
+    journalDue_ = journalDue_ || journal;
     if (running_) {
         dueWhileRunning_ = true;
         return;
@@ -58,10 +76,12 @@ void Autosave::due()
 
 void Autosave::start()
 {
-    if (changed_ == 0)
+    // The log takes every change; the journal is written only when its own time came.
+    const int parts = changed_ & (MemoryBox | InputBox | (journalDue_ ? Journal : 0));
+    journalDue_ = false;
+    if (parts == 0)
         return;
-    const int parts = changed_;
-    forgetChanges();
+    forgetParts(parts);
     Job job;
     try {
         job = takeSnapshot_(parts);
@@ -103,7 +123,7 @@ void Autosave::finish()
     record(succeeded, runningParts_);
     if (dueWhileRunning_) {
         dueWhileRunning_ = false;
-        QTimer::singleShot(0, this, &Autosave::due);
+        QTimer::singleShot(0, this, [this] { due(false); });
     }
 }
 
@@ -114,9 +134,11 @@ void Autosave::record(bool saved, int parts)
         changed_ |= parts;
         retry_->start();
     }
-    if (saved == failing_) {
-        failing_ = !saved;
-        emit savedStateChanged(saved);
+    // Saved: the journal is whole again only once the rewrite it lacked went through.
+    const bool nowFailing = !saved || (failing_ && (changed_ & Journal) && !(parts & Journal));
+    if (nowFailing != failing_) {
+        failing_ = nowFailing;
+        emit savedStateChanged(!nowFailing);
     }
 }
 
@@ -132,7 +154,8 @@ bool Autosave::saveNow()
     if (changed_ == 0)
         return true;
     const int parts = changed_;
-    forgetChanges();
+    forgetParts(parts);
+    journalDue_ = false;
     bool saved = true;
     try {
         takeSnapshot_(parts)();
@@ -145,12 +168,21 @@ bool Autosave::saveNow()
 
 void Autosave::forgetChanges()
 {
-    changed_ = 0;
-    for (const PartTimers &timers : timers_) {
-        timers.quiet->stop();
-        timers.longest->stop();
+    forgetParts(MemoryBox | InputBox | Journal);
+    journalDue_ = false;
+}
+
+void Autosave::forgetParts(int parts)
+{
+    changed_ &= ~parts;
+    for (const Part part : {MemoryBox, InputBox, Journal}) {
+        if (parts & part) {
+            timersOf(part).quiet->stop();
+            timersOf(part).longest->stop();
+        }
     }
-    retry_->stop();
+    if (changed_ == 0)
+        retry_->stop();
 }
 
 } // namespace tormel

@@ -1,11 +1,14 @@
 #pragma once
-// Saves while the program runs. The input box changes key by key: it becomes due a quiet
-// period after its last change, and at the latest a while after its first unsaved one. The
-// memory box changes by whole notes: it becomes due a quiet period after its first unsaved
-// change, so a note is on disk a moment after it was added however soon the next one follows.
-// When one is due, the owner takes a snapshot of every changed part on the GUI thread and a
-// worker thread writes it: one save at a time, a change during a save schedules the next one,
-// and a failed save is retried on the next change and after a longer pause.
+// Saves while the program runs. What changed in a box goes to the change log: the input box's
+// text a quiet period after its last change, and at the latest a while after its first unsaved
+// one; the memory box's edits a quiet period after their first unsaved one, so a note is on
+// disk a moment after it was added however soon the next one follows. The whole journal is
+// written when the program has been idle a while (each change in either box pushes it back;
+// the pause grows with what the last rewrite cost), and at the latest a longer while after the
+// first change it lacks. When something is due, the owner takes a snapshot of the changed parts
+// on the GUI thread and a worker thread writes it: one save at a time, a change during a save
+// schedules the next one, and a failed save is retried on the next change and after a longer
+// pause.
 #include <QObject>
 
 #include <chrono>
@@ -17,17 +20,23 @@ class QTimer;
 
 namespace tormel {
 
+// The clock of the saves: tests give short ones through JournalKeeper's constructor.
 struct AutosaveTiming {
     // After the input box's last change; after the memory box's first unsaved one.
     std::chrono::milliseconds quiet{1000};
-    std::chrono::milliseconds longest{5000}; // after a part's first unsaved change, however busy
+    std::chrono::milliseconds longest{2000}; // after a part's first unsaved change, however busy
     std::chrono::milliseconds retry{30000};  // after a failed save, when nothing changes
+    // The journal's rewrite: after the last change in either box, at least this long and ten
+    // times what the last rewrite took; at the latest this long after its first change.
+    std::chrono::milliseconds idle{3000};
+    std::chrono::milliseconds rewriteLongest{60000};
 };
 
 class Autosave : public QObject {
     Q_OBJECT
 public:
-    enum Part { MemoryBox = 1, InputBox = 2 };
+    // The box parts go to the log; Journal is the whole journal's rewrite.
+    enum Part { MemoryBox = 1, InputBox = 2, Journal = 4 };
     using Job = std::function<void()>; // runs on the worker; throws when the save fails
     // Called on the GUI thread with the changed parts (a mask of Part); yields the job that
     // writes their snapshot. May throw: the save then counts as failed.
@@ -37,6 +46,8 @@ public:
     ~Autosave() override;
 
     void changed(Part part);
+    // What the last rewrite took: the idle pause grows with it.
+    void rewriteTook(std::chrono::milliseconds cost);
     // Writes whatever changed now, on the calling thread. True when it all reached the disk.
     bool saveNow();
     // Waits for the save in progress, so that nothing written later can be overtaken by it.
@@ -57,13 +68,17 @@ private:
         QTimer *longest;
     };
 
-    void due();
+    void due(bool journal);
     void start();
     void finish();
     void record(bool saved, int parts);
+    void forgetParts(int parts);
+    PartTimers &timersOf(Part part);
 
     TakeSnapshot takeSnapshot_;
-    PartTimers timers_[2];
+    AutosaveTiming timing_;
+    PartTimers timers_[3];
+    bool journalDue_ = false;
     QTimer *retry_;
     int changed_ = 0;
     bool running_ = false;

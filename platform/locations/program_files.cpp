@@ -58,6 +58,8 @@ JournalPaths journalPaths()
         ? stateFolderOverride
         : stateFolder(std::getenv("XDG_STATE_HOME"), home ? home->c_str() : nullptr, installedForEveryone(), paths.memory)
               .value_or(std::string());
+    if (!paths.state.empty())
+        paths.log = stateFilesIn(paths.state).log;
     return paths;
 }
 

@@ -14,7 +14,7 @@ void setProgramFilePath(std::string path);
 // Where the program keeps the journal, its draft, the settings and their fallbacks: every
 // one of them is found through here.
 JournalPaths journalPaths();
-// Tests: this machine's own folder in place of the user's.
+// Tests put the per-machine state folder in a folder of their own; empty: the usual one.
 void setStateFolder(std::string folder);
 
 } // namespace tormel

@@ -45,10 +45,8 @@ answer_message_box "$PID"
 expect_window_still_open "$PID" "$MAIN"
 expect_same_bytes "$dir/app/tormel.tmt" "$old_memory"
 expect_same_bytes "$dir/app/tormel.ini" "$old_settings"
-# The draft of the typed note, when a quiet second passed before the close: small, it fits.
-draft=()
-[ ! -e "$dir/app/tormel.draft" ] || draft=(tormel.draft)
-expect_folder_names "$dir/app" tormel tormel.ini tormel.tmt "${draft[@]}"
+# The typed note is in the change log, in the state folder outside the journal's.
+expect_folder_names "$dir/app" tormel tormel.ini tormel.tmt
 [ ! -e "$dir/home/.config/tormel.ini" ] || fail "settings written to the fallback"
 
 log "room again: the next close saves"

@@ -218,7 +218,7 @@ PY
     ;;
   "two runtime folders on one journal")
     type_text "$MAIN" "typed"
-    wait_until "the draft" grep -q typed "$dir/app/tormel.draft"
+    wait_until "the draft" draft_holds "$dir" typed
     other="$(mktemp -d "$e2e_tmp/runtime-other.XXXXXX")"
     give_to_owner_of "$dir" "$other"
     read -r -a prefix <<<"$(program_command "$dir")"
@@ -231,7 +231,7 @@ PY
     [ "$status" -eq 0 ] || fail "the second copy ended with status $status"
     [ ! -s "$dir/second.out" ] || fail "the second copy printed: $(head -c 300 "$dir/second.out")"
     log "the first copy takes the handed file in as a drop: the input first, then the file"
-    wait_until "the handed file in the draft" grep -q handed "$dir/app/tormel.draft"
+    wait_until "the handed file in the draft" draft_holds "$dir" handed
     close_with_ctrl_q "$PID" "$MAIN"
     expect_entries_on_top "$dir/app/tormel.tmt" "$OLD_MEMORY" $'handed\r\nover' typed
     ;;
@@ -263,13 +263,13 @@ PY
   "a foreign lock on the journal's folder" | "the journal's folder at mode 0300" | \
     "the journal's socket name taken by another user" | "a second start in a network namespace of its own")
     type_text "$MAIN" "typed"
-    wait_until "the draft" grep -q typed "$dir/app/tormel.draft"
+    wait_until "the draft" draft_holds "$dir" typed
     SECOND_LAUNCH=()
     if [ "$row" = "a second start in a network namespace of its own" ]; then SECOND_LAUNCH=(unshare -n); fi
     log "the same runtime folder: the file is taken in"
     start_second "$dir" "$dir/cwd" "$(runtime_dir_of "$(stat -c %u "$dir")")" : handed.txt
     expect_second_taken
-    wait_until "the handed file in the draft" grep -q handed "$dir/app/tormel.draft"
+    wait_until "the handed file in the draft" draft_holds "$dir" handed
     log "another runtime folder: the file is taken in, or the start says why not"
     start_second "$dir" "$dir/cwd" "$(other_runtime_of "$dir")" : handed.txt
     case "$row" in
@@ -304,7 +304,7 @@ PY
     ;;
   "the journal's folder replaced while a copy runs")
     type_text "$MAIN" "typed"
-    wait_until "the draft" grep -q typed "$dir/app/tormel.draft"
+    wait_until "the draft" draft_holds "$dir" typed
     # A new folder at the path, the same files in it: nothing else for the copy to notice.
     mv "$dir/app" "$dir/app.old"
     mkdir "$dir/app"

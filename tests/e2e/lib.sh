@@ -35,6 +35,8 @@ unset LC_ALL LANGUAGE
 # The settings fallback goes to the configuration folder: the program's own HOME's unless a
 # test names one for a start (XDG_CONFIG_HOME=... start_tormel ...), never the tester's.
 unset XDG_CONFIG_HOME
+# This machine's state (the journal's change log) goes to the program's own HOME too.
+unset XDG_STATE_HOME
 # shellcheck disable=SC2034 # for the test scripts
 if [ "$LANG" = ja_JP.UTF-8 ]; then
   readonly TIMESTAMP_PATTERN="[0-9]{4}/[0-9]{2}/[0-9]{2}$TIME_PATTERN"
@@ -176,6 +178,25 @@ take_own_user_id() {
     exec {e2e_user_lock}>&-
   done
   fail "every user id from 65000 to 65533 is taken"
+}
+
+# The journal's change log of the program in DIR (a per-user install: a subfolder of HOME's
+# state folder named for the journal); prints nothing when there is none yet.
+state_log_of() {
+  find "$1/home/.local/state/tormel" -name log -type f 2>/dev/null | head -n 1
+}
+
+# The input box's draft as the change log of the program in DIR holds it; status 1 for none.
+draft_of() {
+  local dir="$1" log
+  log="$(state_log_of "$dir")"
+  [ -n "$log" ] || return 1
+  "$LOG_DRAFT" "$log" "$dir/app/tormel.tmt"
+}
+
+# Whether that draft holds TEXT. Usage: draft_holds DIR TEXT
+draft_holds() {
+  draft_of "$1" | grep -qF -- "$2"
 }
 
 # The runtime folder that all copies of one user share (it holds their instance lock),

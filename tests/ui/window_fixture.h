@@ -3,6 +3,8 @@
 // folder, message boxes, file dialogs and opened documents are answered and recorded here.
 // The user's configuration folder is "config" inside it, so a settings fallback never reaches
 // the real home.
+#include "core/files/file_identity.h"
+#include "core/journal/change_log.h"
 #include "forms/Unit1.h"
 #include "tests/ui/box_text.h"
 #include "platform/desktop/document_opener.h"
@@ -87,12 +89,19 @@ public:
         return bytes.str();
     }
 
+    // The input box's draft as the journal's change log holds it; "" for none.
+    std::string draft() const
+    {
+        const std::string log = readFile("state/log");
+        return replayLog(log, path("tormel.tmt"), fileIdentity(path("tormel.tmt"))).input.value_or("");
+    }
+
     void setCommandLineFile(const std::string &name) const { setCommandLineArguments({name, "ignored second"}); }
 
     // Builds the window, which runs its start-up at once, with a fixed clock.
     TfrmMain &open()
     {
-        window = std::make_unique<TfrmMain>();
+        window = std::make_unique<TfrmMain>(nullptr, saveTiming);
         window->setClock([] { return LocalDateTime{2004, 5, 17, 9, 3, 7}; });
         // Japanese regional values: yyyy/MM/dd and a 24-hour clock without a leading zero.
         window->setRegionalSettings(RegionalSettings{});
@@ -103,6 +112,9 @@ public:
     TextBox &memory() const { return *window->findChild<TextBox *>(QStringLiteral("Memo2")); }
     QAction &item(const char *name) const { return *window->findChild<QAction *>(QString::fromLatin1(name)); }
 
+    // The journal's saves on a fast clock: a test waits milliseconds, never seconds.
+    AutosaveTiming saveTiming{std::chrono::milliseconds(20), std::chrono::milliseconds(50), std::chrono::milliseconds(300),
+                              std::chrono::milliseconds(60), std::chrono::milliseconds(300)};
     std::unique_ptr<TfrmMain> window;
     std::vector<MessageBoxRequest> messages;
     std::deque<MessageAnswer> answers;

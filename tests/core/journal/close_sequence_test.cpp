@@ -45,7 +45,6 @@ public:
     }
     std::string_view inputText() override { return input; }
     void clearInput() override { input.clear(); }
-    std::optional<FileIdentity> writeMemoryBox(const std::string &path) override { return write(path, box); }
     void writeSettings(const std::string &path) override
     {
         if (failAt.contains(path))
@@ -53,10 +52,7 @@ public:
         saveTextFile(path, "settings");
     }
     void openTroubleDocument() override { log.push_back("err.txt"); }
-    void forgetUnsavedChanges() override { log.push_back("saved"); }
-    void saveJournalNow() override { log.push_back("journal now"); }
 
-private:
     std::optional<FileIdentity> write(const std::string &path, const std::string &bytes)
     {
         const auto failure = failAt.find(path);
@@ -68,6 +64,32 @@ private:
         }
         return saveTextFile(path, bytes);
     }
+};
+
+// The journal's side: the memory file's own save, with the window's box and failures.
+class FakeJournal : public JournalCloseSteps {
+public:
+    FakeJournal(MemoryFile &file, FakeWindow &window) : file_(file), window_(window) {}
+
+    MemoryFile &file() override { return file_; }
+    void saveEverything(const MemoryFile::KeptNotice &onKept) override
+    {
+        file_.save(file_.path(), [this](const std::string &path) { return writeMemoryBox(path); }, onKept);
+    }
+    std::optional<FileIdentity> writeMemoryBox(const std::string &path) override
+    {
+        return window_.write(path, window_.box);
+    }
+    void forgetUnsavedChanges() override { window_.log.push_back("saved"); }
+    bool saveNow() override
+    {
+        window_.log.push_back("journal now");
+        return true;
+    }
+
+private:
+    MemoryFile &file_;
+    FakeWindow &window_;
 };
 
 enum class Journal { Loaded, CutAtNul, ChangedOutside };
@@ -95,7 +117,7 @@ class CloseSequenceFixture : public ::testing::Test {
 protected:
     ScratchFolder folder;
     JournalPaths paths{folder.path("tormel.tmt"), folder.path("tormel.draft"), folder.path("tormel.ini"),
-                       folder.path("cwd/tormel.tmt"), folder.path("config/tormel.ini"), ""};
+                       folder.path("cwd/tormel.tmt"), folder.path("config/tormel.ini"), {}, {}};
     MemoryFile journal{[this] { return paths; }, [] { return LocalDateTime{2004, 5, 17, 9, 3, 7}; }};
 
     // What a message says, short: its kind and the file it names.
@@ -132,7 +154,6 @@ TEST_P(CloseSequenceTest, WritesEverythingThenNamesEveryFileItMovedOrWrote)
     std::filesystem::create_directory(folder.path("cwd"));
     std::filesystem::create_directory(folder.path("config"));
     putFileBytes(paths.memory, row.journal == Journal::CutAtNul ? nulJournal : "old");
-    putFileBytes(paths.draft, "typed");
     for (const auto &[name, bytes] : row.before)
         putFileBytes(folder.path(name), bytes);
     journal.recordLoad(row.journal != Journal::CutAtNul, fileIdentity(paths.memory));
@@ -146,7 +167,8 @@ TEST_P(CloseSequenceTest, WritesEverythingThenNamesEveryFileItMovedOrWrote)
     for (const KeptAside::Reason reason : row.unannounced)
         unannounced.push_back({reason, folder.path("running.bak")});
 
-    const CloseOutcome outcome = runClose(window, journal, unannounced);
+    FakeJournal steps(journal, window);
+    const CloseOutcome outcome = runClose(window, steps, unannounced);
 
     std::vector<std::string> said;
     for (const CloseMessage &message : outcome.messages)
@@ -184,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"tormel.tmt", "create"}, {"cwd/tormel.tmt", "create"}},
                   unlimited,
                   {},
-                  {{"tormel.tmt", "old"}, {"tormel.draft", "typed"}},
+                  {{"tormel.tmt", "old"}},
                   {"error: tmt"},
                   true},
         CloseCase{"SettingsCannotBeWritten",
@@ -216,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"tormel.tmt", "write"}},
                   unlimited,
                   {},
-                  {{"tormel.tmt", "[e"}, {bak, nulJournal}, {"tormel.draft", "typed"}},
+                  {{"tormel.tmt", "[e"}, {bak, nulJournal}},
                   {"kept: " + bak},
                   true},
         CloseCase{"DiskFullAfterAnOutsideChangeWasKeptAside",
@@ -224,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"tormel.tmt", "write"}},
                   unlimited,
                   {},
-                  {{"tormel.tmt", "[e"}, {bak, "old, and a line from a sync tool"}, {"tormel.draft", "typed"}},
+                  {{"tormel.tmt", "[e"}, {bak, "old, and a line from a sync tool"}},
                   {"kept: " + bak},
                   true},
         CloseCase{"FullBoxKeepsTheInputInAFileOfItsOwn",
@@ -248,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"tormel.tmt", "create"}, {"cwd/tormel.tmt", "create"}},
                   5,
                   {},
-                  {{"tormel.tmt", "old"}, {inputAside, "typed"}, {"tormel.draft", "typed"}},
+                  {{"tormel.tmt", "old"}, {inputAside, "typed"}},
                   {"input: " + inputAside, "error: tmt"},
                   true},
         CloseCase{"WhatARunningSaveKeptAsideIsNamedFirst",
@@ -256,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"tormel.tmt", "write"}},
                   unlimited,
                   {KeptAside::NotLoadedInFull, KeptAside::ChangedOutside},
-                  {{"tormel.tmt", "[e"}, {"tormel.draft", "typed"}},
+                  {{"tormel.tmt", "[e"}},
                   {"kept: running.bak", "kept: running.bak"},
                   true}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -266,10 +288,11 @@ TEST_F(CloseSequenceFixture, ASecondCloseReplacesItsOwnFallback)
 {
     std::filesystem::create_directory(folder.path("cwd"));
     FakeWindow window;
+    FakeJournal steps(journal, window);
     window.failAt[paths.memory] = "create";
-    runClose(window, journal, {});
+    runClose(window, steps, {});
     window.input = "more";
-    const CloseOutcome outcome = runClose(window, journal, {});
+    const CloseOutcome outcome = runClose(window, steps, {});
     EXPECT_FALSE(outcome.failure);
     EXPECT_EQ(outcome.messages.size(), 1u);
     EXPECT_EQ(fileBytes(paths.memoryFallback), "[entry]\r\nmore\r\n\r\n" + entry + "old");
@@ -279,11 +302,12 @@ TEST_F(CloseSequenceFixture, ASecondCloseReplacesItsOwnFallback)
 TEST_F(CloseSequenceFixture, ACheckpointWritesTheJournalAndSettingsAndSaysNothing)
 {
     FakeWindow window;
-    runCheckpoint(window, paths);
+    FakeJournal steps(journal, window);
+    runCheckpoint(window, steps, paths);
     EXPECT_EQ(window.log, std::vector<std::string>{"journal now"});
     EXPECT_EQ(fileBytes(paths.settings), "settings");
     window.failAt[paths.settings] = "create";
-    EXPECT_NO_THROW(runCheckpoint(window, paths));
+    EXPECT_NO_THROW(runCheckpoint(window, steps, paths));
     EXPECT_EQ(window.input, "typed");
 }
 

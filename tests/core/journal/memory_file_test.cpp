@@ -309,14 +309,11 @@ TEST(FileIdentity, TellsVersionsApart)
     EXPECT_FALSE(fileIdentity(path)->regularFile);
 }
 
-TEST_F(MemoryFileTest, TheDraftIsReadWholeSavedAtomicallyAndRemoved)
+TEST_F(MemoryFileTest, TheOldDraftIsReadWhole)
 {
     EXPECT_EQ(file.readDraft(), std::nullopt);
-    saveDraftFile(draftPath(), "typed\r\nnot appended");
+    putFileBytes(draftPath(), "typed\r\nnot appended");
     EXPECT_EQ(file.readDraft(), "typed\r\nnot appended");
-    removeDraftFile(draftPath());
-    EXPECT_EQ(file.readDraft(), std::nullopt);
-    EXPECT_NO_THROW(removeDraftFile(draftPath()));
 }
 
 TEST_F(MemoryFileTest, AnUnreadableDraftIsKeptAside)
@@ -327,42 +324,6 @@ TEST_F(MemoryFileTest, AnUnreadableDraftIsKeptAside)
     EXPECT_EQ(kept, draftPath() + ".20040517-090307.bak");
     EXPECT_TRUE(std::filesystem::is_directory(kept));
     EXPECT_EQ(file.readDraft(), std::nullopt);
-}
-
-// The input box's text leaves the draft only together with a memory file that holds it.
-// Through the memory file's record, what it kept aside comes back.
-TEST_F(MemoryFileTest, TheRunningSaveWritesTheMemoryFileBeforeTheDraft)
-{
-    std::optional<KeptAside> heard;
-    const auto saveJournalNow = [&](const JournalSnapshot &snapshot) {
-        saveJournal(file, memoryPath(), draftPath(), snapshot, [&](KeptAside aside) { heard = aside; });
-    };
-    failToLoad(); // nothing there: the very first start
-    putFileBytes(draftPath(), "typed");
-    saveJournalNow({std::nullopt, "typed more"});
-    EXPECT_EQ(fileBytes(draftPath()), "typed more");
-    EXPECT_FALSE(std::filesystem::exists(memoryPath()));
-
-    saveJournalNow({"[entry]\r\ntyped more\r\n\r\n", ""});
-    EXPECT_EQ(fileBytes(memoryPath()), "[entry]\r\ntyped more\r\n\r\n");
-    EXPECT_FALSE(std::filesystem::exists(draftPath()));
-
-    // A memory file that cannot be replaced: the draft stays as it was.
-    putFileBytes(draftPath(), "typed");
-    std::filesystem::remove(memoryPath());
-    std::filesystem::create_directory(memoryPath());
-    EXPECT_THROW(saveJournalNow({"entry", ""}), EFCreateError);
-    EXPECT_EQ(fileBytes(draftPath()), "typed");
-    EXPECT_EQ(heard, std::nullopt);
-
-    std::filesystem::remove(memoryPath());
-    putFileBytes(memoryPath(), "loaded");
-    load();
-    putFileBytes(memoryPath(), "loaded and synced");
-    saveJournalNow({"entry", ""});
-    EXPECT_EQ(heard, changedOutside(memoryPath() + ".20040517-090307.bak"));
-    EXPECT_EQ(fileBytes(memoryPath()), "entry");
-    EXPECT_FALSE(std::filesystem::exists(draftPath()));
 }
 
 struct ErrorTextCase {

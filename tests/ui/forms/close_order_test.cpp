@@ -107,7 +107,7 @@ private slots:
 
         window.SaveCheckpoint();
         QCOMPARE(fixture->readFile("tormel.tmt"), std::string("by hand old"));
-        QCOMPARE(fixture->readFile("tormel.draft"), std::string("typed"));
+        QCOMPARE(fixture->draft(), std::string("typed"));
         QVERIFY(fixture->readFile("tormel.ini").find("Width=300\r\nHeight=287\r\n") != std::string::npos);
         QCOMPARE(bytes(textOf(fixture->input())), QByteArray("typed"));
         QVERIFY(fixture->messages.empty());
@@ -116,7 +116,7 @@ private slots:
         QVERIFY(window.close());
         QCOMPARE(fixture->readFile("tormel.tmt"), entry97 + "typed\r\n\r\nby hand old");
         QVERIFY(fixture->readFile("tormel.ini").find("Width=420\r\nHeight=330\r\n") != std::string::npos);
-        QVERIFY(!std::filesystem::exists(fixture->path("tormel.draft")));
+        QVERIFY(fixture->draft().empty());
     }
 };
 

@@ -27,14 +27,14 @@ private slots:
                     ++memorySaves;
                 return Autosave::Job([] {});
             },
-            AutosaveTiming{500ms, 60s, 60s});
+            AutosaveTiming{50ms, 60s, 60s});
         QElapsedTimer series;
         series.start();
-        while (series.elapsed() < 3000) {
+        while (series.elapsed() < 300) {
             autosave.changed(Autosave::InputBox);
             autosave.changed(Autosave::MemoryBox);
             autosave.changed(Autosave::InputBox);
-            QTest::qWait(100);
+            QTest::qWait(10);
         }
         QVERIFY2(memorySaves >= 1, "no save while notes kept coming");
         autosave.waitForRunningSave();

@@ -3,6 +3,9 @@
 
 #include <QRegularExpression>
 
+#include "core/files/text_file.h"
+#include "core/journal/change_log.h"
+
 #include <filesystem>
 
 using namespace tormel;
@@ -11,7 +14,7 @@ using namespace tormel::uitest;
 namespace {
 
 const std::string entry97 = "[2004/05/17 9:03:07]\r\n";
-// A running save waits about a second after the last change; well within this.
+// The window's saves run on the fixture's fast clock; a bound far beyond it.
 constexpr int saveWait = 8000;
 
 } // namespace
@@ -43,7 +46,7 @@ private slots:
         fixture->input().replaceAllBytes("captured");
         fixture->item("A3").trigger();
         QTRY_COMPARE_WITH_TIMEOUT(fixture->readFile("tormel.tmt"), entry97 + "captured\r\n\r\nolder", saveWait);
-        QTRY_VERIFY_WITH_TIMEOUT(!exists("tormel.draft"), saveWait);
+        QTRY_VERIFY_WITH_TIMEOUT(fixture->draft().empty(), saveWait);
         QVERIFY(fixture->messages.empty());
         QVERIFY(!window.windowTitle().contains(QStringLiteral("未保存")));
 
@@ -58,15 +61,15 @@ private slots:
         fixture->writeFile("tormel.tmt", "");
         TfrmMain &window = fixture->open();
         fixture->input().replaceAllBytes("typed\r\nnot appended");
-        QTRY_COMPARE_WITH_TIMEOUT(fixture->readFile("tormel.draft"), std::string("typed\r\nnot appended"), saveWait);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture->draft(), std::string("typed\r\nnot appended"), saveWait);
         QCOMPARE(fixture->readFile("tormel.tmt"), std::string());
         fixture->item("C3").trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(!exists("tormel.draft"), saveWait);
+        QTRY_VERIFY_WITH_TIMEOUT(fixture->draft().empty(), saveWait);
 
         fixture->input().replaceAllBytes("at the close");
-        QTRY_VERIFY_WITH_TIMEOUT(exists("tormel.draft"), saveWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!fixture->draft().empty(), saveWait);
         QVERIFY(window.close());
-        QVERIFY(!exists("tormel.draft"));
+        QVERIFY(fixture->draft().empty());
         QCOMPARE(fixture->readFile("tormel.tmt"), entry97 + "at the close\r\n\r\n");
     }
 
@@ -90,14 +93,16 @@ private slots:
         if (!commandLine) {
             QCOMPARE(bytes(textOf(fixture->input())), QByteArray("left\r\nbehind"));
             QCOMPARE(bytes(textOf(fixture->memory())), QByteArray("older"));
-            QCOMPARE(fixture->readFile("tormel.draft"), std::string("left\r\nbehind"));
+            QCOMPARE(fixture->draft(), std::string("left\r\nbehind"));
+            // Moved into this machine's state folder, gone from beside the journal.
+            QVERIFY(!exists("tormel.draft"));
             return;
         }
         // The start's own append makes it an entry, as for any text in the input box.
         QCOMPARE(bytes(textOf(fixture->input())), QByteArray("from the file"));
         QVERIFY(textOf(fixture->memory()).ends_with("]\r\nleft\r\nbehind\r\n\r\nolder"));
-        QTRY_COMPARE_WITH_TIMEOUT(fixture->readFile("tormel.draft"), std::string("from the file"), saveWait);
-        QVERIFY(fixture->readFile("tormel.tmt").ends_with("]\r\nleft\r\nbehind\r\n\r\nolder"));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture->draft(), std::string("from the file"), saveWait);
+        QTRY_VERIFY_WITH_TIMEOUT(fixture->readFile("tormel.tmt").ends_with("]\r\nleft\r\nbehind\r\n\r\nolder"), saveWait);
     }
 
     void aDraftTheBoxDoesNotTakeWholeIsKeptAside_data()
@@ -128,7 +133,7 @@ private slots:
             QVERIFY(!exists("tormel.draft"));
         } else {
             QCOMPARE(fixture->readFile(std::filesystem::path(kept.front()).filename().string()), written);
-            QCOMPARE(fixture->readFile("tormel.draft"), input.toStdString());
+            QCOMPARE(fixture->draft(), input.toStdString());
         }
         QCOMPARE(fixture->messages.size(), std::size_t(1));
         QCOMPARE(QString::fromStdString(fixture->messages.front().text),
@@ -151,6 +156,11 @@ private slots:
         fixture->item("A3").trigger();
         QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QStringLiteral("トルメリ  [未保存]"), saveWait);
         QVERIFY(fixture->messages.empty());
+        // On disk all the same, in the log: the note, and the input box emptied with it.
+        const std::string journal = fixture->path("tormel.tmt");
+        const LogReplay logged = replayLog(fixture->readFile("state/log"), journal, std::nullopt);
+        QCOMPARE(logged.input, std::optional<std::string>(""));
+        QCOMPARE(logged.edits.size() + logged.unplaced.size(), std::size_t(1));
         window.Timer1Timer();
         QCOMPARE(window.windowTitle(), QStringLiteral("トルメリ  [未保存]"));
 
@@ -158,7 +168,7 @@ private slots:
         fixture->input().replaceAllBytes("next");
         QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QStringLiteral("トルメリ"), saveWait);
         QCOMPARE(fixture->readFile("tormel.tmt"), entry97 + "kept in memory\r\n\r\nolder");
-        QCOMPARE(fixture->readFile("tormel.draft"), std::string("next"));
+        QCOMPARE(fixture->draft(), std::string("next"));
         QVERIFY(fixture->messages.empty());
     }
 
@@ -187,16 +197,61 @@ private slots:
         QCOMPARE(keptFiles("tormel.tmt.").size(), std::size_t(1));
     }
 
+    void aLogLeftByACrashIsReplayedOnce_data()
+    {
+        QTest::addColumn<QString>("moment");
+        QTest::addRow("before the rewrite") << "before";
+        QTest::addRow("between the rewrite and the log's renewal") << "between";
+        QTest::addRow("another program changed the journal since") << "outside";
+    }
+
+    // A note and the input box's text were logged; the crash came at one of the journal's steps.
+    void aLogLeftByACrashIsReplayedOnce()
+    {
+        QFETCH(QString, moment);
+        const std::string note = entry97 + "noted\r\n\r\n";
+        const std::string journal = fixture->path("tormel.tmt");
+        saveTextFile(journal, "older");
+        std::string log = logHeader(journal, fileIdentity(journal)) + logBatch({{{0, 0, note}}, "typed on"});
+        if (moment == QStringLiteral("between"))
+            log += logCommit(saveTextFile(journal, note + "older"));
+        if (moment == QStringLiteral("outside"))
+            saveTextFile(journal, "changed elsewhere");
+        std::filesystem::create_directory(fixture->path("state"));
+        fixture->writeFile("state/log", log);
+
+        fixture->open();
+        QCOMPARE(bytes(textOf(fixture->input())), QByteArray("typed on"));
+        if (moment == QStringLiteral("outside")) {
+            QCOMPARE(bytes(textOf(fixture->memory())), QByteArray("changed elsewhere"));
+            QCOMPARE(fixture->messages.size(), std::size_t(1));
+            const std::string kept = fixture->messages.front().text.substr(fixture->messages.front().text.rfind('\n') + 1);
+            QCOMPARE(fixture->readFile(std::filesystem::relative(kept, fixture->path("")).string()), note);
+            QCOMPARE(fixture->draft(), std::string("typed on"));
+            return;
+        }
+        QVERIFY(fixture->messages.empty());
+        QCOMPARE(bytes(textOf(fixture->memory())), bytes(note + "older"));
+        // Written when the program is idle, and then nothing is left to replay.
+        QTRY_COMPARE_WITH_TIMEOUT(fixture->readFile("tormel.tmt"), note + "older", saveWait);
+        QTRY_VERIFY_WITH_TIMEOUT(replayLog(fixture->readFile("state/log"), journal, fileIdentity(journal)).edits.empty(),
+                                 saveWait);
+        QCOMPARE(fixture->draft(), std::string("typed on"));
+        QVERIFY(fixture->window->close());
+        QCOMPARE(fixture->readFile("tormel.tmt"), entry97 + "typed on\r\n\r\n" + note + "older");
+        QVERIFY(!exists("state/log"));
+    }
+
     // The start's own load is no change: nothing is written until the user changes something.
     void aStartWritesNothing()
     {
         const std::string stored("kept\0rest", 9);
         fixture->writeFile("tormel.tmt", stored);
         fixture->open();
-        QTest::qWait(1500);
+        QTest::qWait(400); // many times every period of the window's fast clock
         QCOMPARE(fixture->readFile("tormel.tmt"), stored);
         QVERIFY(keptFiles("tormel.tmt.").empty());
-        QVERIFY(!exists("tormel.draft"));
+        QVERIFY(fixture->draft().empty());
     }
 };
 

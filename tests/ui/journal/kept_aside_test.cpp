@@ -111,7 +111,7 @@ private slots:
         fixture->memory().setCapacity(qsizetype(journal.size()) + 8);
         const std::string input = "\x82\xa0 not UTF-8 \xff\r\nsecond line";
         fixture->input().replaceAllBytes(input);
-        QTRY_VERIFY_WITH_TIMEOUT(exists("tormel.draft"), saveWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!fixture->draft().empty(), saveWait);
 
         QVERIFY(window.close());
 
@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(namesStartingWith("tormel.input."), std::vector<std::string>{kept});
         QCOMPARE(bytes(fixture->readFile(kept)), bytes(input));
         QCOMPARE(fixture->readFile("tormel.tmt"), journal);
-        QVERIFY(!exists("tormel.draft"));
+        QVERIFY(fixture->draft().empty());
         QCOMPARE(fixture->messages.size(), std::size_t(1));
         QCOMPARE(message(0), inputKeptText + QString::fromStdString(fixture->path(kept)));
         QVERIFY(fixture->readFile("tormel.ini").find("[MainWindow]") != std::string::npos);
