@@ -81,6 +81,7 @@ void TextBox::startEmptyDocument()
     SendScintilla(SCI_SETDOCPOINTER, 0UL, reinterpret_cast<void *>(document));
     SendScintilla(SCI_RELEASEDOCUMENT, 0UL, reinterpret_cast<void *>(document));
     SendScintilla(SCI_SETSTATUS, long(SC_STATUS_OK));
+    changeMade_.reset();
     allocated_ = 0;
     setUtf8(true);
     setEolMode(EolWindows);
@@ -115,6 +116,7 @@ void TextBox::setUpAsPlainEditBox()
     SendScintilla(SCI_INDICSETALPHA, indicators::strikeOut, 255L);
     SendScintilla(SCI_SETINDICATORCURRENT, indicators::strikeOut);
     setUpInputMethod();
+    hearChangesBeforeTheyAreMade();
 
     connect(this, &QsciScintilla::textChanged, this, [this] {
         if (!editingByUndo_)
@@ -246,6 +248,7 @@ void TextBox::prependBytes(std::string_view prefix)
         makeRoom(byteLength() + static_cast<qsizetype>(prefix.size()));
         SendScintilla(SCI_SETTARGETRANGE, 0UL, 0L);
         SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(prefix.size()), prefix.data());
+        tellChangeMade();
         // An insert that ran out of memory says so only in the status: the caller must not
         // go on as if the text were in.
         throwIfOutOfMemory();
@@ -280,6 +283,7 @@ TextBox::Replacement::Quiet::Quiet(TextBox &box)
     , eventMask_(box.SendScintilla(SCI_GETMODEVENTMASK))
     , wrapMode_(box.SendScintilla(SCI_GETWRAPMODE))
 {
+    box.tellChangeMade();
     if (quiet)
         box.SendScintilla(SCI_SETMODEVENTMASK, 0L);
     box.SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
@@ -298,6 +302,7 @@ void TextBox::Replacement::Quiet::end()
     ended_ = true;
     if (box_.ranOutOfMemory())
         box_.startEmptyDocument();
+    box_.tellChangeMade();
     box_.SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     if (quiet)
         box_.SendScintilla(SCI_SETMODEVENTMASK, eventMask_);
@@ -397,8 +402,18 @@ void TextBox::resetViewToStart()
 void TextBox::wrapLines(bool wrap)
 {
     setWrapMode(wrap ? WrapWord : WrapNone);
+    if (wrap)
+        keepLayoutsOfOnePage();
     // Nothing to scroll sideways to.
     setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+}
+
+// QScintilla keeps the layout of every line while it wraps, and Scintilla checks every kept
+// layout again for each line it wraps: a journal's wrapping cost the square of its lines, and
+// memory for each. The lines on the screen are all a box needs to keep.
+void TextBox::keepLayoutsOfOnePage()
+{
+    SendScintilla(SCI_SETLAYOUTCACHE, long(SC_CACHE_PAGE));
 }
 
 void TextBox::undoOnce()
@@ -429,7 +444,9 @@ bool TextBox::event(QEvent *e)
         e->ignore();
         return true;
     }
-    return QsciScintilla::event(e);
+    const bool handled = QsciScintilla::event(e);
+    tellChangeMade();
+    return handled;
 }
 
 void TextBox::keyPressEvent(QKeyEvent *e)
