@@ -82,6 +82,7 @@ void TextBox::startEmptyDocument()
     SendScintilla(SCI_RELEASEDOCUMENT, 0UL, reinterpret_cast<void *>(document));
     SendScintilla(SCI_SETSTATUS, long(SC_STATUS_OK));
     changeMade_.reset();
+    keepScreenReaderIndex(this);
     allocated_ = 0;
     setUtf8(true);
     setEolMode(EolWindows);

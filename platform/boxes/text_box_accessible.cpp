@@ -57,6 +57,17 @@ private:
     bool known_ = false;
 };
 
+bool hasScreenReaderIndex(const TextBox *box)
+{
+    return send(box, Sci::SCI_GETLINECHARACTERINDEX) & Sci::SC_LINECHARACTERINDEX_UTF16;
+}
+
+void buildScreenReaderIndex(const TextBox *box)
+{
+    if (!hasScreenReaderIndex(box))
+        send(box, Sci::SCI_ALLOCATELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF16);
+}
+
 // Byte positions and character offsets, through the document's own index of where each line
 // starts in UTF-16 units, so that neither way costs more than one line's length. Within a
 // line the editor counts as boxText() splits; its line index takes a noncharacter as fewer
@@ -66,8 +77,7 @@ public:
     explicit Offsets(const TextBox *box)
         : box_(box), noncharacters_(Noncharacters::of(box))
     {
-        if (!(send(box, Sci::SCI_GETLINECHARACTERINDEX) & Sci::SC_LINECHARACTERINDEX_UTF16))
-            send(box, Sci::SCI_ALLOCATELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF16);
+        buildScreenReaderIndex(box);
     }
 
     int offsetOf(long position) const
@@ -106,9 +116,15 @@ private:
     Noncharacters *noncharacters_;
 };
 
+// Only the range is made contiguous: the whole text's view would move the document's free
+// room, a copy of the text before it, at every change told.
 QString textBetween(TextBox *box, long from, long to)
 {
-    return boxText(box->bytesView().substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)));
+    if (from >= to)
+        return {};
+    const auto *bytes = reinterpret_cast<const char *>(
+        box->SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
+    return boxText(std::string_view(bytes, static_cast<std::size_t>(to - from)));
 }
 
 class AccessibleTextBox : public QAccessibleWidget, public QAccessibleTextInterface {
@@ -314,11 +330,12 @@ QAccessibleInterface *accessibleTextBoxFor(const QString &className, QObject *ob
 
 // Tells assistive technology of each change as the box makes it, in characters: a removal
 // is measured before the bytes go, an insertion after they came.
-class ChangeAnnouncer : public QObject {
+class ChangeAnnouncer : public QObject, private QAccessible::ActivationObserver {
 public:
     explicit ChangeAnnouncer(TextBox *box)
         : QObject(box), box_(box)
     {
+        QAccessible::installActivationObserver(this);
         connect(box, &QsciScintillaBase::SCN_MODIFIED, this,
                 [this](int position, int modification, const char *text, int length, int, int, int, int, int, int) {
                     if (QAccessible::isActive())
@@ -330,7 +347,17 @@ public:
         });
     }
 
+    ~ChangeAnnouncer() override { QAccessible::removeActivationObserver(this); }
+
 private:
+    // Assistive technology that turns up after the text came in has the index built now, once,
+    // rather than at its first question or the first change.
+    void accessibilityActiveChanged(bool active) override
+    {
+        if (active)
+            buildScreenReaderIndex(box_);
+    }
+
     void modified(long position, int modification, const char *text, long length)
     {
         if (modification & Sci::SC_MOD_BEFOREDELETE) {
@@ -370,6 +397,16 @@ private:
 };
 
 } // namespace
+
+// Scintilla's index of where each line starts in UTF-16 units answers a screen reader at the
+// cost of one line, but built over a whole journal at once it holds the window (0.3 s at
+// 100 MiB, at the first entry). Begun on an empty document, it is kept up as the text comes
+// in, at the cost of each piece.
+void keepScreenReaderIndex(TextBox *box)
+{
+    if (QAccessible::isActive())
+        buildScreenReaderIndex(box);
+}
 
 void makeAccessible(TextBox *box)
 {
