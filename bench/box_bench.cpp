@@ -14,7 +14,8 @@
 //       The box loaded, shown and idle; then an entry at the top, as Ctrl+N puts it, until
 //       idle again: GUI-thread CPU and the event loop's longest stall. With an accessibility
 //       bus (QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 on xcb) the screen reader's index is in it.
-//       --long-line-mib puts one line of that size in the middle of the journal; the start's
+//       --index-when-asked 1 drops the index after the load, so that the entry builds it, as
+//       it did before the box kept one. --long-line-mib puts one line of that size in the middle of the journal; the start's
 //       longest stall and an accessibility question's answer time are reported too.
 #include "bench/measures.h"
 #include "bench/memory_text.h"
@@ -179,14 +180,22 @@ int note(int argc, char **argv)
     w.window.show();
     const Idle started = runUntilIdle(wall, threadCpuMs);
     std::printf("accessible %d\nstart_stall_ms %.1f\n", int(QAccessible::isActive()), started.longestStallMs);
+    if (numberOption(argc, argv, "--index-when-asked", 0))
+        w.box->SendScintilla(QsciScintillaBase::SCI_RELEASELINECHARACTERINDEX,
+                             long(QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16));
+    // The entry, its repaint and the events it posted: the idle wait's own polling would
+    // swamp a change this small.
     const double before = threadCpuMs();
     QElapsedTimer noteWall;
     noteWall.start();
     w.box->prependBytes(entry);
+    w.box->repaint();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const double noteMs = threadCpuMs() - before;
     const double inserted = double(noteWall.nsecsElapsed()) / 1e6;
     const Idle noted = runUntilIdle(wall, threadCpuMs);
-    std::printf("note_ms %.2f\nnote_stall_ms %.1f\n", noted.endedCpuMs - before,
-                std::max(inserted, noted.longestStallMs));
+    std::printf("note_ms %.2f\nnote_stall_ms %.1f\n", noteMs, std::max(inserted, noted.longestStallMs));
     if (QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(w.box)) {
         QElapsedTimer asked;
         asked.start();

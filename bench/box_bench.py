@@ -7,7 +7,10 @@
   wrap      box_bench wrap: CPU until idle and peak RSS with wrap on against off, at each size,
             and with an entry put in while the start's wrapping runs;
   note      box_bench note: the first entry's GUI-thread CPU with a screen reader's bus
-            (QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1) against without;
+            (QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1) against without, and with the index built by
+            the entry, as before the box kept one;
+  program-note  the whole program: the first Ctrl+N's GUI-thread CPU and the start's CPU
+            with the screen reader's bus against without;
   long      box_bench note with one line of 8 and 16 MiB: the longest stall of the start and of
             the entry, the screen reader's answer.
 
@@ -74,6 +77,29 @@ def program_typing(session, exe, memory_file, keys, end_first):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def program_note(session, exe, memory_file, env):
+    """The whole program: start CPU, then the first Ctrl+N's GUI-thread CPU until idle."""
+    folder, _ = session.folder()
+    env = dict(env, HOME=str(folder / "home"), XDG_RUNTIME_DIR=str(folder / "runtime"))
+    app = folder / "app"
+    app.mkdir()
+    shutil.copy2(exe, app / "tormel")
+    pb.place(memory_file, app / "tormel.tmt")
+    program = pb.Program([str(app / "tormel")], app, env)
+    clock = lambda: gui_cpu(program)  # noqa: E731
+    try:
+        _, start_cpu, window = pb.wait_ready(program, pb.TITLE_PATTERN, "NORMAL")
+        pb.activate(window)
+        pb.xdotool("type", "--delay", "20", "a note")
+        pb.wait_idle(program, clock=clock)
+        before = clock()
+        pb.xdotool("key", "--clearmodifiers", "ctrl+n")
+        return {"start_cpu": start_cpu, "note_cpu": pb.wait_idle(program, clock=clock)[1] - before}
+    finally:
+        program.kill()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def box_bench(box, env, *args):
     out = subprocess.run([str(box), *map(str, args)], env=env, capture_output=True, text=True,
                          timeout=1800, check=True).stdout
@@ -106,7 +132,7 @@ def main():
     parser.add_argument("--sizes", default="1,10,40,100")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--keys", type=int, default=40)
-    parser.add_argument("--only", default="typing,wrap,note,long")
+    parser.add_argument("--only", default="typing,wrap,note,program-note,long")
     args = parser.parse_args()
     exe, box = args.build.resolve() / "app" / "tormel", args.build.resolve() / "bench" / "box_bench"
     sizes = [float(s) for s in args.sizes.split(",")]
@@ -146,22 +172,40 @@ def main():
                           f"| ÷ off {spread([v['cpu_ms'] / o['cpu_ms'] for v, o in zip(values, off)])} "
                           f"| peak RSS {spread(rss)} MiB | ÷ off {spread([v['rss_mib'] / o['rss_mib'] for v, o in zip(values, off)])} "
                           f"| longest stall {spread([v['stall_ms'] for v in values])} ms |", flush=True)
-        accessible = start_accessibility_bus(session) if ("note" in only or "long" in only) else None
-        if accessible is None and ("note" in only or "long" in only):
+        accessible = start_accessibility_bus(session) if {"note", "program-note", "long"} & set(only) else None
+        if accessible is None and {"note", "program-note", "long"} & set(only):
             pb.log("no at-spi bus launcher: the screen reader's figures are skipped")
         accessible = accessible and dict(accessible, QT_QPA_PLATFORM="xcb")
         if "note" in only and accessible:
             for mb in sizes:
-                on, off = [], []
+                on, off, asked = [], [], []
                 for run in range(args.runs):
-                    pair = [(off, env), (on, accessible)]
-                    for values, e in (pair if run % 2 == 0 else pair[::-1]):
-                        values.append(box_bench(box, e, "note", "--mib", f"{mb:g}"))
+                    trio = [(off, env, 0), (on, accessible, 0), (asked, accessible, 1)]
+                    for values, e, when_asked in (trio if run % 2 == 0 else trio[::-1]):
+                        values.append(box_bench(box, e, "note", "--mib", f"{mb:g}", "--index-when-asked", when_asked))
                 if not all(v.get("accessible") for v in on):
                     pb.log("the screen reader's bus was not seen by the program")
                 print(f"| first entry {mb:g} MiB | off {spread([v['note_ms'] for v in off])} ms "
                       f"| on {spread([v['note_ms'] for v in on])} ms "
-                      f"| on ÷ off {spread([a['note_ms'] / b['note_ms'] for a, b in zip(on, off)])} |", flush=True)
+                      f"| on ÷ off {spread([a['note_ms'] / b['note_ms'] for a, b in zip(on, off)])} "
+                      f"| index built by the entry {spread([v['note_ms'] for v in asked])} ms, ÷ off "
+                      f"{spread([a['note_ms'] / b['note_ms'] for a, b in zip(asked, off)])} |", flush=True)
+        if "program-note" in only and accessible:
+            for mb in sizes:
+                memory_file = work / f"memory-{mb:g}.tmt"
+                pb.write_memory_file(memory_file, int(mb * MiB))
+                on, off = [], []
+                for run in range(args.runs):
+                    pair = [(off, session.env), (on, accessible)]
+                    for values, e in (pair if run % 2 == 0 else pair[::-1]):
+                        values.append(program_note(session, exe, memory_file, e))
+                    pb.log(f"program note {mb:g} MiB run {run + 1}: off {off[-1]}, on {on[-1]}")
+                print(f"| program, first Ctrl+N {mb:g} MiB | off {spread([v['note_cpu'] * 1e3 for v in off])} ms "
+                      f"| on {spread([v['note_cpu'] * 1e3 for v in on])} ms "
+                      f"| on ÷ off {spread([a['note_cpu'] / b['note_cpu'] for a, b in zip(on, off)])} "
+                      f"| start CPU on ÷ off {spread([a['start_cpu'] / b['start_cpu'] for a, b in zip(on, off)])} |",
+                      flush=True)
+                memory_file.unlink()
         if "long" in only:
             for line_mb in (8, 16):
                 for name, e in (("off", env), ("on", accessible)):
