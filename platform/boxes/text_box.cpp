@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 
 #include <algorithm>
 #include <array>
@@ -446,8 +447,11 @@ bool TextBox::event(QEvent *e)
         e->ignore();
         return true;
     }
+    // An event may end with the box gone (a close it started).
+    const QPointer<TextBox> alive(this);
     const bool handled = QsciScintilla::event(e);
-    tellChangeMade();
+    if (alive)
+        tellChangeMade();
     return handled;
 }
 
