@@ -163,7 +163,7 @@ private:
     void takeInputMethodEvent(QInputMethodEvent *e);
     Surroundings surroundings() const;
     void hearChangesBeforeTheyAreMade();
-    void changeAhead(long position, int modification, const char *text, long length);
+    void changeAhead(long position, int modification, long length);
     void tellChangeMade();
 
     BoxFont font_;

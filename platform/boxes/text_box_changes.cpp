@@ -33,12 +33,12 @@ void TextBox::hearChangesBeforeTheyAreMade()
 {
     SendScintilla(SCI_SETMODEVENTMASK, reportedAhead);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int position, int modification, const char *text, int length, int, int, int, int, int, int) {
-                changeAhead(position, modification, text, length);
+            [this](int position, int modification, const char *, int length, int, int, int, int, int, int) {
+                changeAhead(position, modification, length);
             });
 }
 
-void TextBox::changeAhead(long position, int modification, const char *, long length)
+void TextBox::changeAhead(long position, int modification, long length)
 {
     if (!(modification & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
         return;
