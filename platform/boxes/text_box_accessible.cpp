@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 namespace tormel {
@@ -25,15 +26,26 @@ long send(const TextBox *box, unsigned int message, unsigned long wParam = 0, lo
     return const_cast<TextBox *>(box)->SendScintilla(message, wParam, lParam);
 }
 
-// Where a box's noncharacters are (see noncharacterPositions), found again after a change
-// when first asked: a journal rarely holds one, and a change costs one pass over the bytes.
+// Where a box's noncharacters are (see noncharacterPositions). A change the box tells moves
+// those after it and is looked at itself, at the cost of the change; a text replaced without
+// a word (the box's quiet replacement says only textChanged) is looked at again when first
+// asked. A noncharacter is found from its first byte and the three after it, so a change
+// affects only those that start up to three bytes before it.
 class Noncharacters : public QObject {
 public:
     explicit Noncharacters(TextBox *box)
         : QObject(box), box_(box)
     {
         setObjectName(QStringLiteral("noncharacters"));
-        connect(box, &QsciScintilla::textChanged, this, [this] { known_ = false; });
+        // QScintilla's own textChanged comes first for a change the box tells.
+        connect(box, &QsciScintilla::textChanged, this, [this] { untold_ = true; });
+        connect(box, &QsciScintillaBase::SCN_MODIFIED, this,
+                [this](int position, int modification, const char *, int length, int, int, int, int, int, int) {
+                    if (modification & (Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT)) {
+                        follow(position, (modification & Sci::SC_MOD_INSERTTEXT) ? length : -long(length));
+                        untold_ = false;
+                    }
+                });
     }
 
     static Noncharacters *of(const TextBox *box)
@@ -44,17 +56,44 @@ public:
     // The UTF-16 units the editor's line index leaves out before a position.
     long unitsMissingBefore(long position)
     {
-        if (!known_) {
+        if (!known_ || untold_) {
             positions_ = noncharacterPositions(box_->bytesView());
             known_ = true;
+            untold_ = false;
         }
         return 2 * (std::lower_bound(positions_.begin(), positions_.end(), static_cast<std::size_t>(position)) - positions_.begin());
     }
 
 private:
+    // `added` bytes at position (fewer when negative), already made.
+    void follow(long position, long added)
+    {
+        if (!known_)
+            return;
+        const auto from = static_cast<std::size_t>(std::max(position - 3, 0L));
+        const auto changedEnd = static_cast<std::size_t>(position + std::max(added, 0L));
+        const auto oldEnd = static_cast<std::size_t>(position + std::max(-added, 0L));
+        auto first = std::lower_bound(positions_.begin(), positions_.end(), from);
+        auto last = std::lower_bound(first, positions_.end(), oldEnd);
+        for (auto after = last; after != positions_.end(); ++after)
+            *after = std::size_t(long(*after) + added);
+        const auto at = positions_.erase(first, last) - positions_.begin();
+        const long length = box_->byteLength();
+        const auto to = std::min(static_cast<std::size_t>(length), changedEnd + 3);
+        std::string bytes(to - from + 1, '\0');
+        box_->SendScintilla(Sci::SCI_GETTEXTRANGE, static_cast<unsigned long>(from), long(to), bytes.data());
+        bytes.resize(to - from);
+        std::vector<std::size_t> found;
+        for (const std::size_t inRange : noncharacterPositions(bytes))
+            if (from + inRange < changedEnd)
+                found.push_back(from + inRange);
+        positions_.insert(positions_.begin() + at, found.begin(), found.end());
+    }
+
     TextBox *box_;
     std::vector<std::size_t> positions_;
     bool known_ = false;
+    bool untold_ = false;
 };
 
 bool hasScreenReaderIndex(const TextBox *box)

@@ -74,6 +74,37 @@ private slots:
                                        long(Sci::SC_LINECHARACTERINDEX_UTF16)),
                      kept[std::size_t(line)]);
     }
+
+    // Noncharacters, which the editor's index counts otherwise than its caret does, are
+    // followed through each change (one split, one made, one removed, one moved on) as a box
+    // holding the same bytes from the start counts them.
+    void offsetsFollowNoncharactersThroughChanges()
+    {
+        TextBox box;
+        box.replaceAllBytes("a\xEF\xB7\x90" "b\r\n\xEF\xBF\xBE" "c\r\nd\xEF\xB7");
+        QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(&box)->textInterface();
+        QCOMPARE(text->characterCount(), 16);
+        const auto edit = [&](unsigned long at, long removed, const char *inserted) {
+            box.SendScintilla(Sci::SCI_DELETERANGE, at, removed);
+            box.SendScintilla(Sci::SCI_INSERTTEXT, at, inserted);
+            QCoreApplication::processEvents();
+        };
+        edit(2, 0, "x");                   // splits U+FDD0
+        edit(0, 0, "\xEF\xBF\xBE\r\n");  // a new one at the top moves the others on
+        edit(22, 0, "\x90");              // completes U+FDD0 at the end
+        edit(13, 3, "");                   // removes U+FFFE
+        TextBox fresh;
+        fresh.replaceAllBytes(std::string(box.bytesView()));
+        QAccessibleTextInterface *expected = QAccessible::queryAccessibleInterface(&fresh)->textInterface();
+        QCOMPARE(text->characterCount(), expected->characterCount());
+        for (int offset = 0; offset <= expected->characterCount(); ++offset) {
+            int start = 0, end = 0, freshStart = 0, freshEnd = 0;
+            QCOMPARE(text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end),
+                     expected->textAtOffset(offset, QAccessible::LineBoundary, &freshStart, &freshEnd));
+            QCOMPARE(start, freshStart);
+            QCOMPARE(end, freshEnd);
+        }
+    }
 };
 
 TORMEL_UI_TEST(ScreenReaderIndexTest)
