@@ -56,12 +56,18 @@ public:
     // The UTF-16 units the editor's line index leaves out before a position.
     long unitsMissingBefore(long position)
     {
+        find();
+        return 2 * (std::lower_bound(positions_.begin(), positions_.end(), static_cast<std::size_t>(position)) - positions_.begin());
+    }
+
+    // Looks for them now if a text came in untold.
+    void find()
+    {
         if (!known_ || untold_) {
             positions_ = noncharacterPositions(box_->bytesView());
             known_ = true;
             untold_ = false;
         }
-        return 2 * (std::lower_bound(positions_.begin(), positions_.end(), static_cast<std::size_t>(position)) - positions_.begin());
     }
 
 private:
@@ -92,7 +98,8 @@ private:
 
     TextBox *box_;
     std::vector<std::size_t> positions_;
-    bool known_ = false;
+    // Made with its box, which is empty then.
+    bool known_ = true;
     bool untold_ = false;
 };
 
@@ -389,12 +396,15 @@ public:
     ~ChangeAnnouncer() override { QAccessible::removeActivationObserver(this); }
 
 private:
-    // Assistive technology that turns up after the text came in has the index built now, once,
-    // rather than at its first question or the first change.
+    // Assistive technology that turns up after the text came in has the index built and the
+    // noncharacters found now, once, rather than at its first question or the first change.
     void accessibilityActiveChanged(bool active) override
     {
-        if (active)
-            buildScreenReaderIndex(box_);
+        if (!active)
+            return;
+        buildScreenReaderIndex(box_);
+        if (Noncharacters *noncharacters = Noncharacters::of(box_))
+            noncharacters->find();
     }
 
     void modified(long position, int modification, const char *text, long length)
