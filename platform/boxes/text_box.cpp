@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 
 #include <algorithm>
 #include <array>
@@ -81,6 +82,8 @@ void TextBox::startEmptyDocument()
     SendScintilla(SCI_SETDOCPOINTER, 0UL, reinterpret_cast<void *>(document));
     SendScintilla(SCI_RELEASEDOCUMENT, 0UL, reinterpret_cast<void *>(document));
     SendScintilla(SCI_SETSTATUS, long(SC_STATUS_OK));
+    changeMade_.reset();
+    keepScreenReaderIndex(this);
     allocated_ = 0;
     setUtf8(true);
     setEolMode(EolWindows);
@@ -115,6 +118,7 @@ void TextBox::setUpAsPlainEditBox()
     SendScintilla(SCI_INDICSETALPHA, indicators::strikeOut, 255L);
     SendScintilla(SCI_SETINDICATORCURRENT, indicators::strikeOut);
     setUpInputMethod();
+    hearChangesBeforeTheyAreMade();
 
     connect(this, &QsciScintilla::textChanged, this, [this] {
         if (!editingByUndo_)
@@ -246,6 +250,7 @@ void TextBox::prependBytes(std::string_view prefix)
         makeRoom(byteLength() + static_cast<qsizetype>(prefix.size()));
         SendScintilla(SCI_SETTARGETRANGE, 0UL, 0L);
         SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(prefix.size()), prefix.data());
+        tellChangeMade();
         // An insert that ran out of memory says so only in the status: the caller must not
         // go on as if the text were in.
         throwIfOutOfMemory();
@@ -264,6 +269,7 @@ void TextBox::replaceBytes(qsizetype from, qsizetype to, std::string_view bytes)
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
     SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), static_cast<long>(to));
     SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.data());
+    tellChangeMade();
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETUNDOCOLLECTION, collecting);
     throwIfOutOfMemory();
@@ -280,6 +286,7 @@ TextBox::Replacement::Quiet::Quiet(TextBox &box)
     , eventMask_(box.SendScintilla(SCI_GETMODEVENTMASK))
     , wrapMode_(box.SendScintilla(SCI_GETWRAPMODE))
 {
+    box.tellChangeMade();
     if (quiet)
         box.SendScintilla(SCI_SETMODEVENTMASK, 0L);
     box.SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
@@ -298,6 +305,7 @@ void TextBox::Replacement::Quiet::end()
     ended_ = true;
     if (box_.ranOutOfMemory())
         box_.startEmptyDocument();
+    box_.tellChangeMade();
     box_.SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     if (quiet)
         box_.SendScintilla(SCI_SETMODEVENTMASK, eventMask_);
@@ -397,8 +405,18 @@ void TextBox::resetViewToStart()
 void TextBox::wrapLines(bool wrap)
 {
     setWrapMode(wrap ? WrapWord : WrapNone);
+    if (wrap)
+        keepLayoutsOfOnePage();
     // Nothing to scroll sideways to.
     setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+}
+
+// QScintilla keeps the layout of every line while it wraps, and Scintilla checks every kept
+// layout again for each line it wraps: a journal's wrapping cost the square of its lines, and
+// memory for each. The lines on the screen are all a box needs to keep.
+void TextBox::keepLayoutsOfOnePage()
+{
+    SendScintilla(SCI_SETLAYOUTCACHE, long(SC_CACHE_PAGE));
 }
 
 void TextBox::undoOnce()
@@ -429,7 +447,12 @@ bool TextBox::event(QEvent *e)
         e->ignore();
         return true;
     }
-    return QsciScintilla::event(e);
+    // An event may end with the box gone (a close it started).
+    const QPointer<TextBox> alive(this);
+    const bool handled = QsciScintilla::event(e);
+    if (alive)
+        tellChangeMade();
+    return handled;
 }
 
 void TextBox::keyPressEvent(QKeyEvent *e)

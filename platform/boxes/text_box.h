@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -109,6 +110,21 @@ public:
     // when the box holds no composition.
     void settleComposition();
 
+    // The edits QScintilla offers, each telling the box's listeners of its change before it
+    // returns (see text_box_changes.cpp).
+    void append(const QString &text) override;
+    void clear() override;
+    void cut() override;
+    void insert(const QString &text) override;
+    void insertAt(const QString &text, int line, int index) override;
+    void paste() override;
+    void redo() override;
+    void removeSelectedText() override;
+    void replace(const QString &replaceStr) override;
+    void replaceSelectedText(const QString &text) override;
+    void setText(const QString &text) override;
+    void undo() override;
+
 protected:
     bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
@@ -137,6 +153,7 @@ private:
     void throwIfOutOfMemory();
     void startEmptyDocument();
     void resetViewToStart();
+    void keepLayoutsOfOnePage();
     bool isMenuShortcut(QKeyCombination key) const;
     bool forwardedToWindow(QDropEvent *e);
     void realiseFont();
@@ -145,6 +162,9 @@ private:
     void colourComposition(long ink);
     void takeInputMethodEvent(QInputMethodEvent *e);
     Surroundings surroundings() const;
+    void hearChangesBeforeTheyAreMade();
+    void changeAhead(long position, int modification, long length);
+    void tellChangeMade();
 
     BoxFont font_;
     qsizetype capacity_ = defaultCapacity;
@@ -157,6 +177,16 @@ private:
     // The word the box last committed for the input method, until the input method sends
     // its own copy of it or starts on something new.
     QString settledWord_;
+    // A change Scintilla has told of before making it, not yet told to the box's listeners.
+    struct ChangeMade {
+        int modification = 0;
+        long position = 0;
+        long length = 0;
+        long linesBefore = 0;
+        std::string removed;
+    };
+    std::optional<ChangeMade> changeMade_;
+    bool changeTellingQueued_ = false;
 };
 
 } // namespace tormel

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 namespace tormel {
@@ -25,15 +26,26 @@ long send(const TextBox *box, unsigned int message, unsigned long wParam = 0, lo
     return const_cast<TextBox *>(box)->SendScintilla(message, wParam, lParam);
 }
 
-// Where a box's noncharacters are (see noncharacterPositions), found again after a change
-// when first asked: a journal rarely holds one, and a change costs one pass over the bytes.
+// Where a box's noncharacters are (see noncharacterPositions). A change the box tells moves
+// those after it and is looked at itself, at the cost of the change; a text replaced without
+// a word (the box's quiet replacement says only textChanged) is looked at again when first
+// asked. A noncharacter is found from its first byte and the three after it, so a change
+// affects only those that start up to three bytes before it.
 class Noncharacters : public QObject {
 public:
     explicit Noncharacters(TextBox *box)
         : QObject(box), box_(box)
     {
         setObjectName(QStringLiteral("noncharacters"));
-        connect(box, &QsciScintilla::textChanged, this, [this] { known_ = false; });
+        // QScintilla's own textChanged comes first for a change the box tells.
+        connect(box, &QsciScintilla::textChanged, this, [this] { untold_ = true; });
+        connect(box, &QsciScintillaBase::SCN_MODIFIED, this,
+                [this](int position, int modification, const char *, int length, int, int, int, int, int, int) {
+                    if (modification & (Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT)) {
+                        follow(position, (modification & Sci::SC_MOD_INSERTTEXT) ? length : -long(length));
+                        untold_ = false;
+                    }
+                });
     }
 
     static Noncharacters *of(const TextBox *box)
@@ -44,18 +56,63 @@ public:
     // The UTF-16 units the editor's line index leaves out before a position.
     long unitsMissingBefore(long position)
     {
-        if (!known_) {
-            positions_ = noncharacterPositions(box_->bytesView());
-            known_ = true;
-        }
+        find();
         return 2 * (std::lower_bound(positions_.begin(), positions_.end(), static_cast<std::size_t>(position)) - positions_.begin());
     }
 
+    // Looks for them now if a text came in untold.
+    void find()
+    {
+        if (!known_ || untold_) {
+            positions_ = noncharacterPositions(box_->bytesView());
+            known_ = true;
+            untold_ = false;
+        }
+    }
+
 private:
+    // `added` bytes at position (fewer when negative), already made.
+    void follow(long position, long added)
+    {
+        if (!known_)
+            return;
+        const auto from = static_cast<std::size_t>(std::max(position - 3, 0L));
+        const auto changedEnd = static_cast<std::size_t>(position + std::max(added, 0L));
+        const auto oldEnd = static_cast<std::size_t>(position + std::max(-added, 0L));
+        auto first = std::lower_bound(positions_.begin(), positions_.end(), from);
+        auto last = std::lower_bound(first, positions_.end(), oldEnd);
+        for (auto after = last; after != positions_.end(); ++after)
+            *after = std::size_t(long(*after) + added);
+        const auto at = positions_.erase(first, last) - positions_.begin();
+        const long length = box_->byteLength();
+        const auto to = std::min(static_cast<std::size_t>(length), changedEnd + 3);
+        std::string bytes(to - from + 1, '\0');
+        box_->SendScintilla(Sci::SCI_GETTEXTRANGE, static_cast<unsigned long>(from), long(to), bytes.data());
+        bytes.resize(to - from);
+        std::vector<std::size_t> found;
+        for (const std::size_t inRange : noncharacterPositions(bytes))
+            if (from + inRange < changedEnd)
+                found.push_back(from + inRange);
+        positions_.insert(positions_.begin() + at, found.begin(), found.end());
+    }
+
     TextBox *box_;
     std::vector<std::size_t> positions_;
-    bool known_ = false;
+    // Made with its box, which is empty then.
+    bool known_ = true;
+    bool untold_ = false;
 };
+
+bool hasScreenReaderIndex(const TextBox *box)
+{
+    return send(box, Sci::SCI_GETLINECHARACTERINDEX) & Sci::SC_LINECHARACTERINDEX_UTF16;
+}
+
+void buildScreenReaderIndex(const TextBox *box)
+{
+    if (!hasScreenReaderIndex(box))
+        send(box, Sci::SCI_ALLOCATELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF16);
+}
 
 // Byte positions and character offsets, through the document's own index of where each line
 // starts in UTF-16 units, so that neither way costs more than one line's length. Within a
@@ -66,8 +123,7 @@ public:
     explicit Offsets(const TextBox *box)
         : box_(box), noncharacters_(Noncharacters::of(box))
     {
-        if (!(send(box, Sci::SCI_GETLINECHARACTERINDEX) & Sci::SC_LINECHARACTERINDEX_UTF16))
-            send(box, Sci::SCI_ALLOCATELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF16);
+        buildScreenReaderIndex(box);
     }
 
     int offsetOf(long position) const
@@ -106,9 +162,15 @@ private:
     Noncharacters *noncharacters_;
 };
 
+// Only the range is made contiguous: the whole text's view would move the document's free
+// room, a copy of the text before it, at every change told.
 QString textBetween(TextBox *box, long from, long to)
 {
-    return boxText(box->bytesView().substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)));
+    if (from >= to)
+        return {};
+    const auto *bytes = reinterpret_cast<const char *>(
+        box->SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
+    return boxText(std::string_view(bytes, static_cast<std::size_t>(to - from)));
 }
 
 class AccessibleTextBox : public QAccessibleWidget, public QAccessibleTextInterface {
@@ -314,11 +376,12 @@ QAccessibleInterface *accessibleTextBoxFor(const QString &className, QObject *ob
 
 // Tells assistive technology of each change as the box makes it, in characters: a removal
 // is measured before the bytes go, an insertion after they came.
-class ChangeAnnouncer : public QObject {
+class ChangeAnnouncer : public QObject, private QAccessible::ActivationObserver {
 public:
     explicit ChangeAnnouncer(TextBox *box)
         : QObject(box), box_(box)
     {
+        QAccessible::installActivationObserver(this);
         connect(box, &QsciScintillaBase::SCN_MODIFIED, this,
                 [this](int position, int modification, const char *text, int length, int, int, int, int, int, int) {
                     if (QAccessible::isActive())
@@ -330,7 +393,20 @@ public:
         });
     }
 
+    ~ChangeAnnouncer() override { QAccessible::removeActivationObserver(this); }
+
 private:
+    // Assistive technology that turns up after the text came in has the index built and the
+    // noncharacters found now, once, rather than at its first question or the first change.
+    void accessibilityActiveChanged(bool active) override
+    {
+        if (!active)
+            return;
+        buildScreenReaderIndex(box_);
+        if (Noncharacters *noncharacters = Noncharacters::of(box_))
+            noncharacters->find();
+    }
+
     void modified(long position, int modification, const char *text, long length)
     {
         if (modification & Sci::SC_MOD_BEFOREDELETE) {
@@ -370,6 +446,16 @@ private:
 };
 
 } // namespace
+
+// Scintilla's index of where each line starts in UTF-16 units answers a screen reader at the
+// cost of one line, but built over a whole journal at once it holds the window (0.3 s at
+// 100 MiB, at the first entry). Begun on an empty document, it is kept up as the text comes
+// in, at the cost of each piece.
+void keepScreenReaderIndex(TextBox *box)
+{
+    if (QAccessible::isActive())
+        buildScreenReaderIndex(box);
+}
 
 void makeAccessible(TextBox *box)
 {

@@ -10,4 +10,8 @@ class TextBox;
 // Makes the box's changes heard; the interface itself is found by Qt when it is asked for.
 void makeAccessible(TextBox *box);
 
+// For a new, empty document: while assistive technology listens, the box keeps the index its
+// answers are counted with as its text comes in, rather than build it when first asked.
+void keepScreenReaderIndex(TextBox *box);
+
 } // namespace tormel

@@ -75,6 +75,7 @@ void TextBox::inputMethodEvent(QInputMethodEvent *e)
 void TextBox::takeInputMethodEvent(QInputMethodEvent *e)
 {
     QsciScintilla::inputMethodEvent(e);
+    tellChangeMade();
     // The editor shows the preedit of an event only when it commits nothing.
     preedit_ = e->commitString().isEmpty() ? e->preeditString() : QString();
 }
