@@ -465,6 +465,16 @@ void TextBox::keyPressEvent(QKeyEvent *e)
         e->accept();
         return;
     }
+    // Ctrl with a key that is no command types nothing, as in an edit box: QScintilla would
+    // type the key's character (Ctrl+1, Ctrl++). The key itself still reaches the box's
+    // commands. AltGr is no Ctrl on X, and the input method's text comes as its own events.
+    if ((e->modifiers() & Qt::ControlModifier) && !e->text().isEmpty()) {
+        QKeyEvent withoutText(e->type(), e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
+                              e->nativeModifiers(), QString(), e->isAutoRepeat(), ushort(e->count()));
+        QsciScintilla::keyPressEvent(&withoutText);
+        e->setAccepted(withoutText.isAccepted());
+        return;
+    }
     QsciScintilla::keyPressEvent(e);
 }
 

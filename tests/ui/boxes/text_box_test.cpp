@@ -139,6 +139,51 @@ private slots:
         QVERIFY(box.isUndoAvailable());
         QCOMPARE(changed.count(), 3);
     }
+
+    // Keys as X delivers them: Ctrl with a printable key carries that key's character. The
+    // box holds "(abc)" with "abc" selected; the key leaves the text and the selection.
+    void ctrlWithAPrintableKeyTypesNothing_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expectedText");
+        QTest::addColumn<QString>("expectedSelection");
+        const int ctrl = Qt::ControlModifier, ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+        const struct {
+            const char *name;
+            Qt::Key key;
+            int modifiers;
+            const char *text;
+        } untyped[] = {
+            {"Ctrl+1", Qt::Key_1, ctrl, "1"},           {"Ctrl+9", Qt::Key_9, ctrl, "9"},
+            {"Ctrl+0", Qt::Key_0, ctrl, "0"},           {"Ctrl+=", Qt::Key_Equal, ctrl, "="},
+            {"Ctrl++", Qt::Key_Plus, ctrlShift, "+"},   {"Ctrl+;", Qt::Key_Semicolon, ctrl, ";"},
+            {"Ctrl+,", Qt::Key_Comma, ctrl, ","},       {"Ctrl+.", Qt::Key_Period, ctrl, "."},
+            {"Ctrl+'", Qt::Key_Apostrophe, ctrl, "'"},  {"Ctrl+Shift+!", Qt::Key_Exclam, ctrlShift, "!"},
+        };
+        for (const auto &row : untyped)
+            QTest::addRow("%s", row.name) << int(row.key) << row.modifiers << row.text << "(abc)" << "abc";
+        QTest::addRow("a plain key types") << int(Qt::Key_1) << 0 << "1" << "(1)" << "";
+        QTest::addRow("AltGr types") << int(Qt::Key_At) << int(Qt::GroupSwitchModifier) << "@" << "(@)" << "";
+        QTest::addRow("a command still runs") << int(Qt::Key_A) << ctrl << "\x01" << "(abc)" << "(abc)";
+    }
+
+    void ctrlWithAPrintableKeyTypesNothing()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        QFETCH(QString, expectedText);
+        QFETCH(QString, expectedSelection);
+        TextBox box;
+        box.replaceAllBytes("(abc)");
+        box.setSelection(0, 1, 0, 4);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+        QApplication::sendEvent(&box, &press);
+        QCOMPARE(box.text(), expectedText);
+        QCOMPARE(box.selectedText(), expectedSelection);
+    }
 };
 
 TORMEL_UI_TEST(TextBoxTest)
