@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <climits>
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -52,6 +55,39 @@ std::string fileBehindLinks(const std::string &path)
     }
 }
 
+constexpr std::string_view temporaryPrefix = ".tormel-";
+
+// A whole number of decimal digits, nothing else.
+std::optional<unsigned long> numberIn(std::string_view digits)
+{
+    unsigned long number = 0;
+    const auto [stop, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (digits.empty() || error != std::errc() || stop != digits.data() + digits.size())
+        return std::nullopt;
+    return number;
+}
+
+// The process whose save named a temporary copy ".tormel-<pid>-<n>", or nothing when the
+// name is no such copy's.
+std::optional<pid_t> saverOf(std::string_view name)
+{
+    if (!name.starts_with(temporaryPrefix))
+        return std::nullopt;
+    name.remove_prefix(temporaryPrefix.size());
+    const std::size_t dash = name.find('-');
+    if (dash == std::string_view::npos || !numberIn(name.substr(dash + 1)))
+        return std::nullopt;
+    const std::optional<unsigned long> pid = numberIn(name.substr(0, dash));
+    if (!pid || *pid == 0 || *pid > static_cast<unsigned long>(INT_MAX))
+        return std::nullopt;
+    return static_cast<pid_t>(*pid);
+}
+
+bool processRuns(pid_t pid)
+{
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
 // The new file's bytes until they take the target's place; removed if they never do.
 class TemporaryFile {
 public:
@@ -59,7 +95,7 @@ public:
     {
         static std::atomic<unsigned> counter;
         for (int attempt = 0; attempt < 100; ++attempt) {
-            name_ = folder + ".tormel-" + std::to_string(::getpid()) + "-"
+            name_ = folder + std::string(temporaryPrefix) + std::to_string(::getpid()) + "-"
                     + std::to_string(counter++);
             fd_ = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (fd_ >= 0)
@@ -178,6 +214,28 @@ std::optional<FileIdentity> writeFileAtomically(const std::string &path, std::sp
     // Makes the rename itself outlast a crash; the file is in place whatever this says.
     syncFolderOf(target);
     return temporary.written();
+}
+
+void removeLeftoverTemporaries(const std::string &folder)
+{
+    DIR *entries = ::opendir(folder.c_str());
+    if (!entries)
+        return;
+    bool removed = false;
+    const int folderFd = ::dirfd(entries);
+    while (const dirent *entry = ::readdir(entries)) {
+        const std::optional<pid_t> saver = saverOf(entry->d_name);
+        if (!saver || *saver == ::getpid() || processRuns(*saver))
+            continue;
+        struct stat status;
+        if (::fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)
+            || status.st_uid != ::geteuid())
+            continue;
+        removed = ::unlinkat(folderFd, entry->d_name, 0) == 0 || removed;
+    }
+    ::closedir(entries);
+    if (removed)
+        syncFolderOf(folder + "/");
 }
 
 void syncFolderOf(const std::string &path)

@@ -30,6 +30,12 @@ using BeforePlacing = std::function<void(const std::optional<FileIdentity> &writ
 std::optional<FileIdentity> writeFileAtomically(const std::string &path, std::span<const std::string_view> pieces,
                                                 const BeforePlacing &beforePlacing);
 
+// Removes from the folder the temporary copies that saves killed half-way left behind: files
+// named exactly as a save names its copy, owned by this user, whose process is gone. Copies
+// of a process that still runs stay, whatever it is. Failures are no error: what cannot be
+// removed stays.
+void removeLeftoverTemporaries(const std::string &folder);
+
 // Makes a change to the folder that holds path (a rename, a removal) outlast a crash. A hint
 // only: the change stands whatever this meets.
 void syncFolderOf(const std::string &path);
