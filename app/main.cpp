@@ -6,6 +6,7 @@
 #include "platform/process/command_line.h"
 #include "platform/desktop/error_report.h"
 #include "platform/locations/file_locations.h"
+#include "core/files/atomic_write.h"
 #include "platform/process/instance_lock.h"
 #include "platform/process/later_start.h"
 #include "platform/journal/note_from_command_line.h"
@@ -90,6 +91,9 @@ int main(int argc, char *argv[])
     if (const std::optional<int> handedOver = tormel::claimJournal(laterStarts, journalFolder(), handed, journalWait))
         return *handedOver;
     laterStarts.reportFailures();
+    // The one copy on this journal from here on: the copies that killed saves left in its
+    // folder belong to no save that still runs.
+    tormel::removeLeftoverTemporaries(journalFolder());
 
     TfrmMain mainWindow;
     if (mainWindow.hasClosed())
