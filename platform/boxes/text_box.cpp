@@ -85,6 +85,7 @@ void TextBox::startEmptyDocument()
     changeMade_.reset();
     keepScreenReaderIndex(this);
     allocated_ = 0;
+    damaged_ = false;
     setUtf8(true);
     setEolMode(EolWindows);
     setIndentationsUseTabs(true);
@@ -210,7 +211,20 @@ void TextBox::replaceAllBytes(std::string_view text)
 
 void TextBox::clearAll()
 {
-    Replacement(*this, 0, 0).commit();
+    if (byteLength() == 0)
+        return resetViewToStart();
+    const long lines = SendScintilla(SCI_GETLINECOUNT);
+    {
+        const Unrecorded unrecorded(*this);
+        SendScintilla(SCI_CLEARALL);
+        if (unrecorded.quiet) {
+            emit textChanged();
+            if (lines != 1)
+                emit linesChanged();
+        }
+    }
+    damaged_ = false;
+    resetViewToStart();
 }
 
 // The buffer grows ahead of need, by the free room of the text it then holds, in one step.
@@ -243,17 +257,42 @@ void TextBox::throwIfOutOfMemory()
         throw std::bad_alloc();
 }
 
+void TextBox::insertAtStart(std::string_view prefix)
+{
+    SendScintilla(SCI_SETTARGETRANGE, 0UL, 0L);
+    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(prefix.size()), prefix.data());
+}
+
+// An entry costs its own bytes only: without the undo record's copy of it and the change
+// notifications' copies (see Unrecorded), a 200 MiB entry peaks at a third of the memory.
 void TextBox::prependBytes(std::string_view prefix)
 {
-    checkCapacity(byteLength() + static_cast<qsizetype>(prefix.size()));
+    if (damaged_)
+        throw std::bad_alloc();
+    const qsizetype before = byteLength();
+    const auto added = static_cast<qsizetype>(prefix.size());
+    checkCapacity(before + added);
     if (!prefix.empty()) {
-        makeRoom(byteLength() + static_cast<qsizetype>(prefix.size()));
-        SendScintilla(SCI_SETTARGETRANGE, 0UL, 0L);
-        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(prefix.size()), prefix.data());
+        makeRoom(before + added);
+        const long lines = SendScintilla(SCI_GETLINECOUNT);
+        const Unrecorded unrecorded(*this);
+        // A status left from an earlier failure would make this insert look failed as well.
+        SendScintilla(SCI_SETSTATUS, long(SC_STATUS_OK));
+        insertAtStart(prefix);
+        // The status alone can miss an insert that stopped half-way: the length tells.
+        if (ranOutOfMemory() || byteLength() != before + added) {
+            takeBackInsertion(before);
+            tellChangeMade();
+            throw std::bad_alloc();
+        }
         tellChangeMade();
-        // An insert that ran out of memory says so only in the status: the caller must not
-        // go on as if the text were in.
-        throwIfOutOfMemory();
+        if (unrecorded.quiet) {
+            if (font_.style & fsStrikeOut)
+                strikeOut(0, added);
+            emit textChanged();
+            if (SendScintilla(SCI_GETLINECOUNT) != lines)
+                emit linesChanged();
+        }
     }
     resetViewToStart();
 }
@@ -273,6 +312,39 @@ void TextBox::replaceBytes(qsizetype from, qsizetype to, std::string_view bytes)
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETUNDOCOLLECTION, collecting);
     throwIfOutOfMemory();
+}
+
+// Whatever an insert at the start put in before it failed comes out again, which needs no
+// memory; what cannot be taken out leaves the box damaged.
+void TextBox::takeBackInsertion(qsizetype lengthBefore)
+{
+    SendScintilla(SCI_SETSTATUS, long(SC_STATUS_OK));
+    const qsizetype added = byteLength() - lengthBefore;
+    if (added > 0)
+        SendScintilla(SCI_DELETERANGE, 0UL, long(added));
+    if (ranOutOfMemory() || byteLength() != lengthBefore)
+        damaged_ = true;
+    SendScintilla(SCI_SETSTATUS, long(SC_STATUS_OK));
+}
+
+// A change that the box announces itself, once, and that leaves no undo record: QScintilla
+// answers each change notification with copies of the changed text (one for accessibility,
+// one for its signal), which are skipped unless assistive technology listens.
+TextBox::Unrecorded::Unrecorded(TextBox &box)
+    : quiet(!QAccessible::isActive())
+    , box_(box)
+    , eventMask_(box.SendScintilla(SCI_GETMODEVENTMASK))
+{
+    if (quiet)
+        box.SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    box.SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+}
+
+TextBox::Unrecorded::~Unrecorded()
+{
+    box_.SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+    if (quiet)
+        box_.SendScintilla(SCI_SETMODEVENTMASK, eventMask_);
 }
 
 // A whole text in or out costs one pass over it. Unless assistive technology listens, the box
@@ -358,6 +430,8 @@ void TextBox::Replacement::commit()
             emit box_.linesChanged();
     }
     box_.resetViewToStart();
+    if (kept_ == 0)
+        box_.damaged_ = false;
     committed_ = true;
 }
 

@@ -3,14 +3,45 @@
 
 #include "core/messages/errors.h"
 #include "platform/boxes/text_box.h"
+#include "platform/journal/box_files.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <iterator>
 
 #include <new>
+#include <optional>
+#include <utility>
 #include <stdexcept>
 
 using namespace tormel;
 using namespace tormel::uitest;
+
+// A box whose insert at the start runs out of memory the way Scintilla's can: before anything
+// went in, after all of it went in (a listener's copy failed), or part-way; or so that what went
+// in cannot be taken out again either.
+class FailingInsertBox : public TextBox {
+public:
+    enum Failure { NothingIn, AllIn, PartIn, CannotTakeBack };
+    std::optional<Failure> next;
+
+protected:
+    void insertAtStart(std::string_view prefix) override
+    {
+        const std::optional<Failure> failure = std::exchange(next, std::nullopt);
+        if (!failure)
+            return TextBox::insertAtStart(prefix);
+        if (*failure == PartIn)
+            TextBox::insertAtStart(prefix.substr(0, prefix.size() / 2));
+        if (*failure == AllIn || *failure == CannotTakeBack)
+            TextBox::insertAtStart(prefix);
+        if (*failure == CannotTakeBack)
+            SendScintilla(SCI_SETREADONLY, 1L);
+        SendScintilla(SCI_SETSTATUS, long(SC_STATUS_BADALLOC));
+    }
+};
 
 class TextBoxTest : public QObject {
     Q_OBJECT
@@ -138,6 +169,87 @@ private slots:
         box.insertAt(QStringLiteral("!"), 0, 0);
         QVERIFY(box.isUndoAvailable());
         QCOMPARE(changed.count(), 3);
+    }
+
+    // An entry the memory box runs out of memory for leaves the box as it was: its text, its
+    // undo record, listening and recording; nobody hears of a change. The next entry goes in
+    // once, as if nothing had happened.
+    void failedEntryLeavesTheBoxAsItWas_data()
+    {
+        QTest::addColumn<int>("failure");
+        QTest::addRow("nothing went in") << int(FailingInsertBox::NothingIn);
+        QTest::addRow("all of it went in") << int(FailingInsertBox::AllIn);
+        QTest::addRow("part of it went in") << int(FailingInsertBox::PartIn);
+    }
+
+    void failedEntryLeavesTheBoxAsItWas()
+    {
+        QFETCH(int, failure);
+        FailingInsertBox box;
+        box.replaceAllBytes("old journal\r\n");
+        box.insertAt(QStringLiteral("!"), 0, 0);
+        const long eventMask = box.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
+        QSignalSpy changed(&box, &QsciScintilla::textChanged);
+        box.next = FailingInsertBox::Failure(failure);
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, box.prependBytes("[1]\r\nentry\r\n\r\n"));
+        QCOMPARE(textOf(box), std::string("!old journal\r\n"));
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(!box.damaged());
+        QCOMPARE(box.SendScintilla(QsciScintillaBase::SCI_GETSTATUS), long(QsciScintillaBase::SC_STATUS_OK));
+        QCOMPARE(box.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK), eventMask);
+        QCOMPARE(box.SendScintilla(QsciScintillaBase::SCI_GETUNDOCOLLECTION), 1L);
+        QVERIFY(box.isUndoAvailable());
+
+        box.prependBytes("[2]\r\nentry\r\n\r\n");
+        QCOMPARE(textOf(box), std::string("[2]\r\nentry\r\n\r\n!old journal\r\n"));
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!box.isUndoAvailable());
+        box.insertAt(QStringLiteral("?"), 0, 0);
+        QCOMPARE(changed.count(), 2);
+        QVERIFY(box.isUndoAvailable());
+    }
+
+    // What cannot be taken out again leaves the box damaged: no more entries go in, and its
+    // bytes reach no file, which keeps what it held.
+    void damagedBoxIsNeitherAddedToNorSaved()
+    {
+        FailingInsertBox box;
+        box.replaceAllBytes("old journal\r\n");
+        box.next = FailingInsertBox::CannotTakeBack;
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, box.prependBytes("entry\r\n"));
+        QVERIFY(box.damaged());
+        box.SendScintilla(QsciScintillaBase::SCI_SETREADONLY, 0L);
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, box.prependBytes("next\r\n"));
+        QTemporaryDir folder;
+        const std::string journal = folder.filePath(QStringLiteral("tormel.tmt")).toStdString();
+        std::ofstream(journal, std::ios::binary) << "on disk\r\n";
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, saveBoxToFile(box, journal));
+        std::ifstream kept(journal, std::ios::binary);
+        QCOMPARE(std::string(std::istreambuf_iterator<char>(kept), {}), std::string("on disk\r\n"));
+
+        box.replaceAllBytes("loaded again\r\n");
+        QVERIFY(!box.damaged());
+        box.prependBytes("entry\r\n");
+        QCOMPARE(textOf(box), std::string("entry\r\nloaded again\r\n"));
+    }
+
+    // Emptying tells the listeners once, leaves no undo record, and the box records again.
+    void clearAllEmptiesAndTellsOnce()
+    {
+        TextBox box;
+        box.replaceAllBytes("line 1\r\nline 2");
+        QSignalSpy changed(&box, &QsciScintilla::textChanged);
+        QSignalSpy lines(&box, &QsciScintilla::linesChanged);
+        box.clearAll();
+        QCOMPARE(textOf(box), std::string());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(lines.count(), 1);
+        QVERIFY(!box.isUndoAvailable());
+        box.clearAll();
+        QCOMPARE(changed.count(), 1);
+        box.insertAt(QStringLiteral("typed"), 0, 0);
+        QVERIFY(box.isUndoAvailable());
+        QCOMPARE(changed.count(), 2);
     }
 
     // Keys as X delivers them: Ctrl with a printable key carries that key's character. The
