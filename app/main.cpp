@@ -2,6 +2,7 @@
 // file to the running copy), then the main window and the event loop.
 #include "core/journal/command_line_entry.h"
 #include "core/messages/command_line_answer.h"
+#include "platform/process/address_space_limit.h"
 #include "forms/Unit1.h"
 #include "platform/process/command_line.h"
 #include "platform/desktop/error_report.h"
@@ -24,6 +25,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <new>
+#include <optional>
 
 namespace {
 
@@ -48,6 +51,7 @@ std::string journalFolder()
 
 int main(int argc, char *argv[])
 {
+    tormel::shareMallocArenaUnderAddressLimit();
     // Before Qt: --help, --version, a wrong option and --add need no display. They are no
     // start, so they leave the instance lock alone.
     const bool japanese = tormel::japaneseMessages();
@@ -95,7 +99,21 @@ int main(int argc, char *argv[])
     // folder belong to no save that still runs.
     tormel::removeLeftoverTemporaries(journalFolder());
 
-    TfrmMain mainWindow;
+    // Memory that runs out while the window is built, or leaves no room for its first show,
+    // ends the start with the report. Qt is not safe against memory that runs out inside it:
+    // the room is checked before the window is built too, with a margin for the building.
+    std::optional<TfrmMain> window;
+    try {
+        if (tormel::roomForFirstShow(std::size_t(16) << 20))
+            window.emplace();
+    } catch (const std::bad_alloc &) {
+    }
+    if (!window || (!window->hasClosed() && !tormel::roomForFirstShow())) {
+        window.reset();
+        tormel::showErrorReport(tormel::outOfMemoryMessage);
+        return 1;
+    }
+    TfrmMain &mainWindow = *window;
     if (mainWindow.hasClosed())
         return 0;
 
