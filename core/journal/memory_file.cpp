@@ -70,6 +70,12 @@ bool entryBehindExists(const std::string &path)
     return std::filesystem::exists(std::filesystem::status(path, error));
 }
 
+bool regularFileBehind(const std::string &path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(std::filesystem::status(path, error));
+}
+
 } // namespace
 
 std::string keptAsideMessage(const KeptAside &kept)
@@ -111,8 +117,9 @@ void MemoryFile::recordFailedLoad(std::optional<FileIdentity> loaded)
     known_ = loaded;
 }
 
-// A link stays where it is, for the save to write through: the file behind it is copied
-// aside, whatever its size, and a link that names nothing has nothing to keep.
+// A link to a regular file stays where it is, for the save to write through: the file behind
+// it is copied aside, whatever its size, and a link that names nothing has nothing to keep.
+// A link to anything else (a FIFO, a device) moves aside as a file does.
 std::optional<std::string> MemoryFile::keepUnloadedAt(const std::string &memoryPath)
 {
     if (loadedInFull_ || !entryExists(memoryPath) || (isLink(memoryPath) && !entryBehindExists(memoryPath))) {
@@ -121,7 +128,7 @@ std::optional<std::string> MemoryFile::keepUnloadedAt(const std::string &memoryP
     }
     const std::string stamp = stampOf(clock_());
     std::string kept;
-    if (isLink(memoryPath)) {
+    if (isLink(memoryPath) && regularFileBehind(memoryPath)) {
         kept = freeName(memoryPath + ".", stamp, ".bak");
         copyFileTo(memoryPath, kept);
     } else {
