@@ -8,6 +8,7 @@
 #include "platform/desktop/error_report.h"
 #include "platform/locations/file_locations.h"
 #include "core/files/atomic_write.h"
+#include "core/locations/user_data_folder.h"
 #include "platform/process/instance_lock.h"
 #include "platform/process/later_start.h"
 #include "platform/journal/note_from_command_line.h"
@@ -88,8 +89,19 @@ int main(int argc, char *argv[])
     laterStarts.listen();
 
     // The user's own folder of an install for everyone, made at the first start. When it
-    // cannot be made the report says why, before the memory file's load reports it missing.
-    tormel::guarded([] { tormel::prepareUserFiles(); });
+    // cannot be made the report says why, before the memory file's load reports it missing;
+    // one that others could fill ends the start after its report.
+    bool unsafeFolder = false;
+    tormel::guarded([&unsafeFolder] {
+        try {
+            tormel::prepareUserFiles();
+        } catch (const tormel::EUnsafeFolder &) {
+            unsafeFolder = true;
+            throw;
+        }
+    });
+    if (unsafeFolder)
+        return 1;
     // A copy given another runtime folder still meets the one running on this journal: it is
     // a later start too, and hands its file over through the journal's names.
     if (const std::optional<int> handedOver = tormel::claimJournal(laterStarts, journalFolder(), handed, journalWait))

@@ -30,6 +30,19 @@ namespace {
     throw EWriteError("ストリームへの書き込みエラー");
 }
 
+// A link is followed only when the user made it, the system (root, who could do anything
+// anyway), or the owner of the folder it is in: one that another user put in a folder open to
+// them (a shared data folder) could name any file of the user's, which the save would then
+// replace. The kernel's own rule for sticky folders, for every folder.
+bool plantedByNobodyElse(const std::filesystem::path &link, const struct stat &status)
+{
+    if (status.st_uid == ::geteuid() || status.st_uid == 0)
+        return true;
+    struct stat folder;
+    const std::filesystem::path parent = link.has_parent_path() ? link.parent_path() : ".";
+    return ::stat(parent.c_str(), &folder) == 0 && folder.st_uid == status.st_uid;
+}
+
 // The file that path names once every symbolic link on its way is followed; it need not
 // exist yet (a dangling link names the file that the save creates).
 std::string fileBehindLinks(const std::string &path)
@@ -47,6 +60,8 @@ std::string fileBehindLinks(const std::string &path)
             return current.string();
         if (links == maxLinks)
             throwCreateError(path, ELOOP);
+        if (!plantedByNobodyElse(current, status))
+            throwCreateError(path, EACCES);
         std::error_code error;
         const std::filesystem::path target = std::filesystem::read_symlink(current, error);
         if (error)
@@ -86,6 +101,12 @@ std::optional<pid_t> saverOf(std::string_view name)
 bool processRuns(pid_t pid)
 {
     return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+bool onlyOwnerEnters(const std::string &folder)
+{
+    struct stat status;
+    return ::stat(folder.empty() ? "." : folder.c_str(), &status) == 0 && (status.st_mode & 077) == 0;
 }
 
 // The new file's bytes until they take the target's place; removed if they never do.
@@ -196,8 +217,9 @@ std::optional<FileIdentity> writeFileAtomically(const std::string &path, std::sp
     }
 
     const std::string folder = target.substr(0, target.rfind('/') + 1);
-    // A new file gets what open() gives any new file: 0666 less the umask.
-    TemporaryFile temporary(folder, exists ? 0600 : 0666, path);
+    // A new file gets what open() gives any new file: 0666 less the umask; in a folder that
+    // only its owner may enter, as the user's data folder is, the owner's alone.
+    TemporaryFile temporary(folder, exists || onlyOwnerEnters(folder) ? 0600 : 0666, path);
     if (exists) {
         // Keeps the owner when root saves another user's file; anyone else may not give
         // a file away, and then keeps it.

@@ -11,8 +11,9 @@ namespace tormel {
 
 // Replaces the file at path by exactly these bytes, or leaves it as it was: the bytes go
 // to a new file beside it, which then takes the file's place in one rename. A symbolic
-// link is written through to the file it names. The file keeps its permission bits; a
-// new one gets 0666 less the umask.
+// link is written through to the file it names, when the user made it, root, or the owner
+// of the folder it is in (else EFCreateError). The file keeps its permission bits; a new one gets
+// 0666 less the umask, or 0600 in a folder that only its owner may enter.
 // Only a regular file is replaced: one that is, or links to, a folder, FIFO, device or socket
 // is left as it is.
 // Throws EFCreateError when the file cannot be created or replaced, EWriteError when

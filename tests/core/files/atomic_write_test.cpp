@@ -374,5 +374,46 @@ TEST(LeftoverTemporariesTest, AFolderThatCannotBeReadIsNoFailure)
     EXPECT_NO_THROW(removeLeftoverTemporaries("/nonexistent/folder"));
 }
 
+// A link that another user put in a folder open to all (a shared data folder) is not followed:
+// the file it names stays as it was. The user's own link there is followed as ever.
+TEST(SaveThroughPlantedLinkTest, AnotherUsersLinkInASharedFolderIsNotFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a link that belongs to another user";
+    ScratchFolder folder;
+    const std::string shared = folder.path("shared"), home = folder.path("home"), victim = home + "/victim";
+    ::mkdir(shared.c_str(), 0777);
+    ::chmod(shared.c_str(), 01777);
+    ::mkdir(home.c_str(), 0700);
+    test::handToUnprivilegedUser(home);
+    test::putFileBytes(victim, "the user's own file");
+    test::handToUnprivilegedUser(victim);
+    const std::string planted = shared + "/planted.tmt", own = shared + "/own.tmt";
+    ::symlink(victim.c_str(), planted.c_str());
+    ::lchown(planted.c_str(), 65533, 65533);
+    ::symlink(victim.c_str(), own.c_str());
+    test::handToUnprivilegedUser(own);
+
+    const auto refused = test::outcomeInChild([&] { writeFileAtomically(planted, "attacker's line"); }, true);
+    ASSERT_TRUE(refused) << "cannot drop root's privileges";
+    EXPECT_TRUE(refused->starts_with("EFCreateError: ")) << *refused;
+    EXPECT_EQ(test::fileBytes(victim), "the user's own file");
+    const auto followed = test::outcomeInChild([&] { writeFileAtomically(own, "the user's save"); }, true);
+    ASSERT_TRUE(followed);
+    EXPECT_EQ(*followed, "");
+    EXPECT_EQ(test::fileBytes(victim), "the user's save");
+}
+
+TEST(NewFileBitsTest, NewFileInAFolderOnlyItsOwnerEntersIsTheOwnersAlone)
+{
+    ScratchFolder folder;
+    const std::string privateFolder = folder.path("private");
+    ::mkdir(privateFolder.c_str(), 0700);
+    const mode_t previous = ::umask(0);
+    writeFileAtomically(privateFolder + "/tormel.ini", "new");
+    ::umask(previous);
+    EXPECT_EQ(permissionBits(privateFolder + "/tormel.ini"), 0600u);
+}
+
 } // namespace
 } // namespace tormel
