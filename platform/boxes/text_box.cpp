@@ -306,6 +306,7 @@ void TextBox::replaceBytes(qsizetype from, qsizetype to, std::string_view bytes)
     makeRoom(length);
     const long collecting = SendScintilla(SCI_GETUNDOCOLLECTION);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+    SendScintilla(SCI_SETSTATUS, long(SC_STATUS_OK)); // an earlier failure's is not this one's
     SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), static_cast<long>(to));
     SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.data());
     tellChangeMade();
@@ -395,6 +396,8 @@ TextBox::Replacement::Replacement(TextBox &box, qsizetype kept, qsizetype expect
     , firstLine_(box.SendScintilla(SCI_GETFIRSTVISIBLELINE))
     , xOffset_(box.SendScintilla(SCI_GETXOFFSET))
 {
+    // An earlier failure's status would count as this replacement's.
+    box.SendScintilla(SCI_SETSTATUS, long(SC_STATUS_OK));
     // The room before anything changes: when it cannot be had, the box keeps its text.
     if (expectedLength > 0)
         box.makeRoom(std::min(std::max(kept, expectedLength), box.capacity_));

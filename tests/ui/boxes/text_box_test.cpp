@@ -209,6 +209,21 @@ private slots:
         QVERIFY(box.isUndoAvailable());
     }
 
+    // A failure's status that something left behind is no later change's failure.
+    void statusLeftByAnEarlierFailureFailsNoLaterChange()
+    {
+        TextBox box;
+        const auto leaveFailure = [&box] {
+            box.SendScintilla(QsciScintillaBase::SCI_SETSTATUS, long(QsciScintillaBase::SC_STATUS_BADALLOC));
+        };
+        leaveFailure();
+        box.replaceAllBytes("loaded\r\n");
+        leaveFailure();
+        box.prependBytes("entry\r\n");
+        QCOMPARE(textOf(box), std::string("entry\r\nloaded\r\n"));
+        QCOMPARE(box.SendScintilla(QsciScintillaBase::SCI_GETSTATUS), long(QsciScintillaBase::SC_STATUS_OK));
+    }
+
     // What cannot be taken out again leaves the box damaged: no more entries go in, and its
     // bytes reach no file, which keeps what it held.
     void damagedBoxIsNeitherAddedToNorSaved()
