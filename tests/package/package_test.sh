@@ -134,11 +134,15 @@ grep -q '^WordWrap=1' "$user_settings/tormel.ini" || fail "the old settings were
   fail "the user's folder holds: $(ls -lA "$user_files")"
 [ "$(cd "$user_settings" && ls -A)" = "tormel.ini" ] || fail "the settings folder holds: $(ls -lA "$user_settings")"
 
-# Starts the installed program as the ordinary user with XDG_DATA_HOME set to a folder.
+# Starts the installed program as the ordinary user with XDG_DATA_HOME set to a folder, and
+# a home of its own, so that nothing of the journal above takes part.
+other_home="$e2e_tmp/other-home"
+mkdir -m 700 "$other_home"
+chown "$NOBODY:$NOBODY" "$other_home"
 start_with_data_home() {
   (
-    cd "$home"
-    exec env -u XDG_CONFIG_HOME XDG_DATA_HOME="$1" HOME="$home" XDG_RUNTIME_DIR="$runtime" \
+    cd "$other_home"
+    exec env -u XDG_CONFIG_HOME -u XDG_STATE_HOME XDG_DATA_HOME="$1" HOME="$other_home" XDG_RUNTIME_DIR="$runtime" \
       setpriv --reuid="$NOBODY" --regid="$NOBODY" --clear-groups /usr/bin/tormel
   ) >>"$e2e_tmp/stdout" 2>>"$e2e_tmp/stderr" </dev/null &
   TORMEL_PID=$!
@@ -149,7 +153,7 @@ log "a shared data folder: another user's tormel folder there, with a link to th
 shared="$e2e_tmp/shared"
 mkdir "$shared"
 chmod 1777 "$shared"
-victim="$home/victim"
+victim="$other_home/victim"
 printf 'the user\x27s own file\n' >"$victim"
 chown "$NOBODY:$NOBODY" "$victim"
 cp -a "$victim" "$e2e_tmp/victim-before"
@@ -159,7 +163,8 @@ ln -s "$victim" "$shared/tormel/tormel.tmt"
 chown -h 65533:65533 "$shared/tormel" "$shared/tormel/tormel.tmt"
 start_with_data_home "$shared"
 pid=$TORMEL_PID
-answer_message_box "$pid"
+wait_message_box "$pid"
+press "$WINDOW" Return
 wait_exit "$pid"
 [ "$EXIT_STATUS" -eq 1 ] || fail "the start in another user's folder ended with status $EXIT_STATUS"
 expect_bytes "$victim" "$e2e_tmp/victim-before"
@@ -172,13 +177,16 @@ chmod 777 "$shared/tormel"
 chown "$NOBODY:$NOBODY" "$shared/tormel"
 start_with_data_home "$shared"
 pid=$TORMEL_PID
+log "the report of the missing journal (the folder was there, empty)"
+wait_message_box "$pid"
+press "$WINDOW" Return
 wait_main_window "$pid"
 main=$WINDOW
 [ "$(stat -c %a "$shared/tormel")" = 700 ] || fail "the folder is $(stat -c %a "$shared/tormel")"
 type_text "$main" "shared note"
 close_with_ctrl_q "$pid" "$main"
 expect_memory_file "$shared/tormel/tormel.tmt" /dev/null "shared note"
-[ "$(stat -c %a "$shared/tormel/tormel.ini")" = 600 ] || fail "the settings file is $(stat -c %a "$shared/tormel/tormel.ini")"
+[ "$(stat -c %a "$shared/tormel/tormel.tmt")" = 600 ] || fail "the journal is $(stat -c %a "$shared/tormel/tormel.tmt")"
 rm -rf "$shared"
 
 log "nothing written outside the user's home"
