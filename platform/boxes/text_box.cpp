@@ -211,17 +211,10 @@ void TextBox::replaceAllBytes(std::string_view text)
 
 void TextBox::clearAll()
 {
-    if (byteLength() == 0)
-        return resetViewToStart();
-    const long lines = SendScintilla(SCI_GETLINECOUNT);
-    {
+    if (byteLength() > 0) {
         const Unrecorded unrecorded(*this);
         SendScintilla(SCI_CLEARALL);
-        if (unrecorded.quiet) {
-            emit textChanged();
-            if (lines != 1)
-                emit linesChanged();
-        }
+        tellChangeMade();
     }
     damaged_ = false;
     resetViewToStart();
@@ -263,8 +256,8 @@ void TextBox::insertAtStart(std::string_view prefix)
     SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(prefix.size()), prefix.data());
 }
 
-// An entry costs its own bytes only: without the undo record's copy of it and the change
-// notifications' copies (see Unrecorded), a 200 MiB entry peaks at a third of the memory.
+// An entry costs its own bytes and what its listeners take (the change log keeps the entry
+// it hears of): without the undo record's copy of it, a 200 MiB entry peaks far lower.
 void TextBox::prependBytes(std::string_view prefix)
 {
     if (damaged_)
@@ -274,7 +267,6 @@ void TextBox::prependBytes(std::string_view prefix)
     checkCapacity(before + added);
     if (!prefix.empty()) {
         makeRoom(before + added);
-        const long lines = SendScintilla(SCI_GETLINECOUNT);
         const Unrecorded unrecorded(*this);
         // A status left from an earlier failure would make this insert look failed as well.
         SendScintilla(SCI_SETSTATUS, long(SC_STATUS_OK));
@@ -286,13 +278,6 @@ void TextBox::prependBytes(std::string_view prefix)
             throw std::bad_alloc();
         }
         tellChangeMade();
-        if (unrecorded.quiet) {
-            if (font_.style & fsStrikeOut)
-                strikeOut(0, added);
-            emit textChanged();
-            if (SendScintilla(SCI_GETLINECOUNT) != lines)
-                emit linesChanged();
-        }
     }
     resetViewToStart();
 }
@@ -328,24 +313,16 @@ void TextBox::takeBackInsertion(qsizetype lengthBefore)
     SendScintilla(SCI_SETSTATUS, long(SC_STATUS_OK));
 }
 
-// A change that the box announces itself, once, and that leaves no undo record: QScintilla
-// answers each change notification with copies of the changed text (one for accessibility,
-// one for its signal), which are skipped unless assistive technology listens.
-TextBox::Unrecorded::Unrecorded(TextBox &box)
-    : quiet(!QAccessible::isActive())
-    , box_(box)
-    , eventMask_(box.SendScintilla(SCI_GETMODEVENTMASK))
+// A change that leaves no undo record, and so no copy of its text there. Its listeners still
+// hear of it: the change log records every edit of the memory box.
+TextBox::Unrecorded::Unrecorded(TextBox &box) : box_(box)
 {
-    if (quiet)
-        box.SendScintilla(SCI_SETMODEVENTMASK, 0L);
     box.SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
 }
 
 TextBox::Unrecorded::~Unrecorded()
 {
     box_.SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
-    if (quiet)
-        box_.SendScintilla(SCI_SETMODEVENTMASK, eventMask_);
 }
 
 // A whole text in or out costs one pass over it. Unless assistive technology listens, the box

@@ -154,19 +154,16 @@ protected:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
-    // Undo collection and (unless assistive technology listens) change notifications off while
-    // it lives: for a change the box announces itself.
+    // Undo collection off while it lives: no copy of the change's text in the undo record.
     class Unrecorded {
     public:
         explicit Unrecorded(TextBox &box);
         Unrecorded(const Unrecorded &) = delete;
         Unrecorded &operator=(const Unrecorded &) = delete;
         ~Unrecorded();
-        const bool quiet;
 
     private:
         TextBox &box_;
-        const long eventMask_;
     };
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
