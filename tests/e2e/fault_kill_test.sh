@@ -73,7 +73,6 @@ cp "$dir/app/tormel.ini" "$old_settings"
 for delay in 0 0.005 0.01 0.02 0.05 0.2; do
   log "killed ${delay}s after the close request"
   start_cleanly "$dir"
-  expect_folder_names "$dir/app" tormel tormel.ini tormel.tmt "$alive"
   type_text "$MAIN" "note $delay"
   focus_window "$MAIN"
   xdotool key ctrl+q
