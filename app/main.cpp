@@ -2,10 +2,13 @@
 // file to the running copy), then the main window and the event loop.
 #include "core/journal/command_line_entry.h"
 #include "core/messages/command_line_answer.h"
+#include "platform/process/address_space_limit.h"
 #include "forms/Unit1.h"
 #include "platform/process/command_line.h"
 #include "platform/desktop/error_report.h"
 #include "platform/locations/file_locations.h"
+#include "core/files/atomic_write.h"
+#include "core/locations/user_data_folder.h"
 #include "platform/process/instance_lock.h"
 #include "platform/process/later_start.h"
 #include "platform/journal/note_from_command_line.h"
@@ -23,6 +26,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <new>
+#include <optional>
 
 namespace {
 
@@ -47,6 +52,7 @@ std::string journalFolder()
 
 int main(int argc, char *argv[])
 {
+    tormel::shareMallocArenaUnderAddressLimit();
     // Before Qt: --help, --version, a wrong option and --add need no display. They are no
     // start, so they leave the instance lock alone.
     const bool japanese = tormel::japaneseMessages();
@@ -83,15 +89,43 @@ int main(int argc, char *argv[])
     laterStarts.listen();
 
     // The user's own folder of an install for everyone, made at the first start. When it
-    // cannot be made the report says why, before the memory file's load reports it missing.
-    tormel::guarded([] { tormel::prepareUserFiles(); });
+    // cannot be made the report says why, before the memory file's load reports it missing;
+    // one that others could fill ends the start after its report.
+    bool unsafeFolder = false;
+    tormel::guarded([&unsafeFolder] {
+        try {
+            tormel::prepareUserFiles();
+        } catch (const tormel::EUnsafeFolder &) {
+            unsafeFolder = true;
+            throw;
+        }
+    });
+    if (unsafeFolder)
+        return 1;
     // A copy given another runtime folder still meets the one running on this journal: it is
     // a later start too, and hands its file over through the journal's names.
     if (const std::optional<int> handedOver = tormel::claimJournal(laterStarts, journalFolder(), handed, journalWait))
         return *handedOver;
     laterStarts.reportFailures();
+    // The one copy on this journal from here on: the copies that killed saves left in its
+    // folder belong to no save that still runs.
+    tormel::removeLeftoverTemporaries(journalFolder());
 
-    TfrmMain mainWindow;
+    // Memory that runs out while the window is built, or leaves no room for its first show,
+    // ends the start with the report. Qt is not safe against memory that runs out inside it:
+    // the room is checked before the window is built too, with a margin for the building.
+    std::optional<TfrmMain> window;
+    try {
+        if (tormel::roomForFirstShow(std::size_t(16) << 20))
+            window.emplace();
+    } catch (const std::bad_alloc &) {
+    }
+    if (!window || (!window->hasClosed() && !tormel::roomForFirstShow())) {
+        window.reset();
+        tormel::showErrorReport(tormel::outOfMemoryMessage);
+        return 1;
+    }
+    TfrmMain &mainWindow = *window;
     if (mainWindow.hasClosed())
         return 0;
 

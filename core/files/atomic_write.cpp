@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <climits>
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -27,6 +30,19 @@ namespace {
     throw EWriteError("ストリームへの書き込みエラー");
 }
 
+// A link is followed only when the user made it, the system (root, who could do anything
+// anyway), or the owner of the folder it is in: one that another user put in a folder open to
+// them (a shared data folder) could name any file of the user's, which the save would then
+// replace. The kernel's own rule for sticky folders, for every folder.
+bool plantedByNobodyElse(const std::filesystem::path &link, const struct stat &status)
+{
+    if (status.st_uid == ::geteuid() || status.st_uid == 0)
+        return true;
+    struct stat folder;
+    const std::filesystem::path parent = link.has_parent_path() ? link.parent_path() : ".";
+    return ::stat(parent.c_str(), &folder) == 0 && folder.st_uid == status.st_uid;
+}
+
 // The file that path names once every symbolic link on its way is followed; it need not
 // exist yet (a dangling link names the file that the save creates).
 std::string fileBehindLinks(const std::string &path)
@@ -44,12 +60,53 @@ std::string fileBehindLinks(const std::string &path)
             return current.string();
         if (links == maxLinks)
             throwCreateError(path, ELOOP);
+        if (!plantedByNobodyElse(current, status))
+            throwCreateError(path, EACCES);
         std::error_code error;
         const std::filesystem::path target = std::filesystem::read_symlink(current, error);
         if (error)
             throwCreateError(path, error.value());
         current = target.is_absolute() ? target : current.parent_path() / target;
     }
+}
+
+constexpr std::string_view temporaryPrefix = ".tormel-";
+
+// A whole number of decimal digits, nothing else.
+std::optional<unsigned long> numberIn(std::string_view digits)
+{
+    unsigned long number = 0;
+    const auto [stop, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (digits.empty() || error != std::errc() || stop != digits.data() + digits.size())
+        return std::nullopt;
+    return number;
+}
+
+// The process whose save named a temporary copy ".tormel-<pid>-<n>", or nothing when the
+// name is no such copy's.
+std::optional<pid_t> saverOf(std::string_view name)
+{
+    if (!name.starts_with(temporaryPrefix))
+        return std::nullopt;
+    name.remove_prefix(temporaryPrefix.size());
+    const std::size_t dash = name.find('-');
+    if (dash == std::string_view::npos || !numberIn(name.substr(dash + 1)))
+        return std::nullopt;
+    const std::optional<unsigned long> pid = numberIn(name.substr(0, dash));
+    if (!pid || *pid == 0 || *pid > static_cast<unsigned long>(INT_MAX))
+        return std::nullopt;
+    return static_cast<pid_t>(*pid);
+}
+
+bool processRuns(pid_t pid)
+{
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+bool onlyOwnerEnters(const std::string &folder)
+{
+    struct stat status;
+    return ::stat(folder.empty() ? "." : folder.c_str(), &status) == 0 && (status.st_mode & 077) == 0;
 }
 
 // The new file's bytes until they take the target's place; removed if they never do.
@@ -59,7 +116,7 @@ public:
     {
         static std::atomic<unsigned> counter;
         for (int attempt = 0; attempt < 100; ++attempt) {
-            name_ = folder + ".tormel-" + std::to_string(::getpid()) + "-"
+            name_ = folder + std::string(temporaryPrefix) + std::to_string(::getpid()) + "-"
                     + std::to_string(counter++);
             fd_ = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (fd_ >= 0)
@@ -160,8 +217,9 @@ std::optional<FileIdentity> writeFileAtomically(const std::string &path, std::sp
     }
 
     const std::string folder = target.substr(0, target.rfind('/') + 1);
-    // A new file gets what open() gives any new file: 0666 less the umask.
-    TemporaryFile temporary(folder, exists ? 0600 : 0666, path);
+    // A new file gets what open() gives any new file: 0666 less the umask; in a folder that
+    // only its owner may enter, as the user's data folder is, the owner's alone.
+    TemporaryFile temporary(folder, exists || onlyOwnerEnters(folder) ? 0600 : 0666, path);
     if (exists) {
         // Keeps the owner when root saves another user's file; anyone else may not give
         // a file away, and then keeps it.
@@ -178,6 +236,28 @@ std::optional<FileIdentity> writeFileAtomically(const std::string &path, std::sp
     // Makes the rename itself outlast a crash; the file is in place whatever this says.
     syncFolderOf(target);
     return temporary.written();
+}
+
+void removeLeftoverTemporaries(const std::string &folder)
+{
+    DIR *entries = ::opendir(folder.c_str());
+    if (!entries)
+        return;
+    bool removed = false;
+    const int folderFd = ::dirfd(entries);
+    while (const dirent *entry = ::readdir(entries)) {
+        const std::optional<pid_t> saver = saverOf(entry->d_name);
+        if (!saver || *saver == ::getpid() || processRuns(*saver))
+            continue;
+        struct stat status;
+        if (::fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)
+            || status.st_uid != ::geteuid())
+            continue;
+        removed = ::unlinkat(folderFd, entry->d_name, 0) == 0 || removed;
+    }
+    ::closedir(entries);
+    if (removed)
+        syncFolderOf(folder + "/");
 }
 
 void syncFolderOf(const std::string &path)

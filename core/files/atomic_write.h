@@ -11,8 +11,9 @@ namespace tormel {
 
 // Replaces the file at path by exactly these bytes, or leaves it as it was: the bytes go
 // to a new file beside it, which then takes the file's place in one rename. A symbolic
-// link is written through to the file it names. The file keeps its permission bits; a
-// new one gets 0666 less the umask.
+// link is written through to the file it names, when the user made it, root, or the owner
+// of the folder it is in (else EFCreateError). The file keeps its permission bits; a new one gets
+// 0666 less the umask, or 0600 in a folder that only its owner may enter.
 // Only a regular file is replaced: one that is, or links to, a folder, FIFO, device or socket
 // is left as it is.
 // Throws EFCreateError when the file cannot be created or replaced, EWriteError when
@@ -29,6 +30,12 @@ std::optional<FileIdentity> writeFileAtomically(const std::string &path, std::sp
 using BeforePlacing = std::function<void(const std::optional<FileIdentity> &written)>;
 std::optional<FileIdentity> writeFileAtomically(const std::string &path, std::span<const std::string_view> pieces,
                                                 const BeforePlacing &beforePlacing);
+
+// Removes from the folder the temporary copies that saves killed half-way left behind: files
+// named exactly as a save names its copy, owned by this user, whose process is gone. Copies
+// of a process that still runs stay, whatever it is. Failures are no error: what cannot be
+// removed stays.
+void removeLeftoverTemporaries(const std::string &folder);
 
 // Makes a change to the folder that holds path (a rename, a removal) outlast a crash. A hint
 // only: the change stands whatever this meets.

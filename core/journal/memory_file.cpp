@@ -4,6 +4,7 @@
 #include "core/locations/state_folder.h"
 
 #include "core/files/atomic_write.h"
+#include "core/files/file_copy.h"
 #include "core/locations/companion_path.h"
 #include "core/messages/errors.h"
 #include "core/files/text_file.h"
@@ -63,6 +64,18 @@ bool isLink(const std::string &path)
     return std::filesystem::is_symlink(std::filesystem::symlink_status(path, error));
 }
 
+bool entryBehindExists(const std::string &path)
+{
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::status(path, error));
+}
+
+bool regularFileBehind(const std::string &path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(std::filesystem::status(path, error));
+}
+
 } // namespace
 
 std::string keptAsideMessage(const KeptAside &kept)
@@ -104,13 +117,23 @@ void MemoryFile::recordFailedLoad(std::optional<FileIdentity> loaded)
     known_ = loaded;
 }
 
+// A link to a regular file stays where it is, for the save to write through: the file behind
+// it is copied aside, whatever its size, and a link that names nothing has nothing to keep.
+// A link to anything else (a FIFO, a device) moves aside as a file does.
 std::optional<std::string> MemoryFile::keepUnloadedAt(const std::string &memoryPath)
 {
-    if (loadedInFull_ || !entryExists(memoryPath)) {
+    if (loadedInFull_ || !entryExists(memoryPath) || (isLink(memoryPath) && !entryBehindExists(memoryPath))) {
         loadedInFull_ = true;
         return std::nullopt;
     }
-    std::string kept = moveAside(memoryPath, stampOf(clock_()));
+    const std::string stamp = stampOf(clock_());
+    std::string kept;
+    if (isLink(memoryPath) && regularFileBehind(memoryPath)) {
+        kept = freeName(memoryPath + ".", stamp, ".bak");
+        copyFileTo(memoryPath, kept);
+    } else {
+        kept = moveAside(memoryPath, stamp);
+    }
     loadedInFull_ = true;
     return kept;
 }

@@ -37,6 +37,45 @@ bool makeFolder(const std::string &folder)
     throw EFCreateError(fileErrorText(FileFailure::Create, folder, error));
 }
 
+[[noreturn]] void refuse(const std::string &folder)
+{
+    throw EUnsafeFolder("次のフォルダーは、ほかのユーザーのものか、ほかのユーザーが入れ替えられる場所にあるため、"
+                        "使用できません。\r\n" + folder + "\r\nXDG_DATA_HOME に自分だけのフォルダーを指定してください。");
+}
+
+bool writableByOthers(const struct stat &status)
+{
+    return (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+// A folder where others may rename what is not theirs (no sticky bit) could have the data
+// folder swapped at any moment.
+void refuseSwappablePlace(const std::string &folder)
+{
+    const std::string::size_type slash = folder.find_last_of('/');
+    if (slash == std::string::npos)
+        return;
+    const std::string above = slash == 0 ? "/" : folder.substr(0, slash);
+    struct stat parent{};
+    if (::stat(above.c_str(), &parent) == 0 && writableByOthers(parent) && (parent.st_mode & S_ISVTX) == 0)
+        refuse(folder);
+}
+
+// Nobody else may put anything in the folder: it is the user's (a link to it too). One of the user's
+// own that others may write in is made private; what others planted there before is never
+// followed (see writeFileAtomically).
+void makeSafe(const std::string &folder)
+{
+    struct stat entry{}, status{};
+    if (::lstat(folder.c_str(), &entry) != 0 || ::stat(folder.c_str(), &status) != 0)
+        throw EFCreateError(fileErrorText(FileFailure::Create, folder, errno));
+    const uid_t user = ::geteuid();
+    if (entry.st_uid != user || status.st_uid != user || !S_ISDIR(status.st_mode))
+        refuse(folder);
+    if (writableByOthers(status) && ::chmod(folder.c_str(), 0700) != 0)
+        throw EFCreateError(fileErrorText(FileFailure::Create, folder, errno));
+}
+
 } // namespace
 
 std::optional<std::string> userDataFolder(const char *xdgDataHome, const char *home)
@@ -50,7 +89,10 @@ std::optional<std::string> userDataFolder(const char *xdgDataHome, const char *h
 
 void prepareUserDataFolder(const std::string &folder, const std::string &journalName)
 {
-    if (!makeFolder(folder))
+    refuseSwappablePlace(folder);
+    const bool made = makeFolder(folder);
+    makeSafe(folder);
+    if (!made)
         return;
     // Never over a file: a start that raced this one may have written its journal already.
     const std::string journal = folder + "/" + journalName;

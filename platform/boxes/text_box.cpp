@@ -85,6 +85,7 @@ void TextBox::startEmptyDocument()
     changeMade_.reset();
     keepScreenReaderIndex(this);
     allocated_ = 0;
+    damaged_ = false;
     setUtf8(true);
     setEolMode(EolWindows);
     setIndentationsUseTabs(true);
@@ -210,7 +211,13 @@ void TextBox::replaceAllBytes(std::string_view text)
 
 void TextBox::clearAll()
 {
-    Replacement(*this, 0, 0).commit();
+    if (byteLength() > 0) {
+        const Unrecorded unrecorded(*this);
+        SendScintilla(SCI_CLEARALL);
+        tellChangeMade();
+    }
+    damaged_ = false;
+    resetViewToStart();
 }
 
 // The buffer grows ahead of need, by the free room of the text it then holds, in one step.
@@ -243,17 +250,34 @@ void TextBox::throwIfOutOfMemory()
         throw std::bad_alloc();
 }
 
+void TextBox::insertAtStart(std::string_view prefix)
+{
+    SendScintilla(SCI_SETTARGETRANGE, 0UL, 0L);
+    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(prefix.size()), prefix.data());
+}
+
+// An entry costs its own bytes and what its listeners take (the change log keeps the entry
+// it hears of): without the undo record's copy of it, a 200 MiB entry peaks far lower.
 void TextBox::prependBytes(std::string_view prefix)
 {
-    checkCapacity(byteLength() + static_cast<qsizetype>(prefix.size()));
+    if (damaged_)
+        throw std::bad_alloc();
+    const qsizetype before = byteLength();
+    const auto added = static_cast<qsizetype>(prefix.size());
+    checkCapacity(before + added);
     if (!prefix.empty()) {
-        makeRoom(byteLength() + static_cast<qsizetype>(prefix.size()));
-        SendScintilla(SCI_SETTARGETRANGE, 0UL, 0L);
-        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(prefix.size()), prefix.data());
+        makeRoom(before + added);
+        const Unrecorded unrecorded(*this);
+        // A status left from an earlier failure would make this insert look failed as well.
+        SendScintilla(SCI_SETSTATUS, long(SC_STATUS_OK));
+        insertAtStart(prefix);
+        // The status alone can miss an insert that stopped half-way: the length tells.
+        if (ranOutOfMemory() || byteLength() != before + added) {
+            takeBackInsertion(before);
+            tellChangeMade();
+            throw std::bad_alloc();
+        }
         tellChangeMade();
-        // An insert that ran out of memory says so only in the status: the caller must not
-        // go on as if the text were in.
-        throwIfOutOfMemory();
     }
     resetViewToStart();
 }
@@ -267,12 +291,38 @@ void TextBox::replaceBytes(qsizetype from, qsizetype to, std::string_view bytes)
     makeRoom(length);
     const long collecting = SendScintilla(SCI_GETUNDOCOLLECTION);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+    SendScintilla(SCI_SETSTATUS, long(SC_STATUS_OK)); // an earlier failure's is not this one's
     SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), static_cast<long>(to));
     SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.data());
     tellChangeMade();
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETUNDOCOLLECTION, collecting);
     throwIfOutOfMemory();
+}
+
+// Whatever an insert at the start put in before it failed comes out again, which needs no
+// memory; what cannot be taken out leaves the box damaged.
+void TextBox::takeBackInsertion(qsizetype lengthBefore)
+{
+    SendScintilla(SCI_SETSTATUS, long(SC_STATUS_OK));
+    const qsizetype added = byteLength() - lengthBefore;
+    if (added > 0)
+        SendScintilla(SCI_DELETERANGE, 0UL, long(added));
+    if (ranOutOfMemory() || byteLength() != lengthBefore)
+        damaged_ = true;
+    SendScintilla(SCI_SETSTATUS, long(SC_STATUS_OK));
+}
+
+// A change that leaves no undo record, and so no copy of its text there. Its listeners still
+// hear of it: the change log records every edit of the memory box.
+TextBox::Unrecorded::Unrecorded(TextBox &box) : box_(box)
+{
+    box.SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+}
+
+TextBox::Unrecorded::~Unrecorded()
+{
+    box_.SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
 }
 
 // A whole text in or out costs one pass over it. Unless assistive technology listens, the box
@@ -323,6 +373,8 @@ TextBox::Replacement::Replacement(TextBox &box, qsizetype kept, qsizetype expect
     , firstLine_(box.SendScintilla(SCI_GETFIRSTVISIBLELINE))
     , xOffset_(box.SendScintilla(SCI_GETXOFFSET))
 {
+    // An earlier failure's status would count as this replacement's.
+    box.SendScintilla(SCI_SETSTATUS, long(SC_STATUS_OK));
     // The room before anything changes: when it cannot be had, the box keeps its text.
     if (expectedLength > 0)
         box.makeRoom(std::min(std::max(kept, expectedLength), box.capacity_));
@@ -358,6 +410,8 @@ void TextBox::Replacement::commit()
             emit box_.linesChanged();
     }
     box_.resetViewToStart();
+    if (kept_ == 0)
+        box_.damaged_ = false;
     committed_ = true;
 }
 
@@ -463,6 +517,16 @@ void TextBox::keyPressEvent(QKeyEvent *e)
     if (tabKey && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
         replaceSelectedText(QStringLiteral("\t"));
         e->accept();
+        return;
+    }
+    // Ctrl with a key that is no command types nothing, as in an edit box: QScintilla would
+    // type the key's character (Ctrl+1, Ctrl++). The key itself still reaches the box's
+    // commands. AltGr is no Ctrl on X, and the input method's text comes as its own events.
+    if ((e->modifiers() & Qt::ControlModifier) && !e->text().isEmpty()) {
+        QKeyEvent withoutText(e->type(), e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
+                              e->nativeModifiers(), QString(), e->isAutoRepeat(), ushort(e->count()));
+        QsciScintilla::keyPressEvent(&withoutText);
+        e->setAccepted(withoutText.isAccepted());
         return;
     }
     QsciScintilla::keyPressEvent(e);

@@ -34,11 +34,18 @@ public:
     // Replaces the whole text with exactly these bytes: caret at the start, no selection,
     // view at the top, undo record emptied. Throws EInvalidOperation above the capacity.
     void replaceAllBytes(std::string_view text);
-    // The same visible result as replaceAllBytes(prefix + bytesView()), at the cost of the prefix only.
+    // The same visible result as replaceAllBytes(prefix + bytesView()), at the cost of the prefix
+    // only. Out of memory (std::bad_alloc) whatever went in is taken out again: the box holds
+    // its old text, as before the call.
     void prependBytes(std::string_view prefix);
     // The bytes [from, to) in place of what is there; nobody's edit to undo (see box_take_in.h).
     void replaceBytes(qsizetype from, qsizetype to, std::string_view bytes);
+    // Empties the box without a copy of what it held: this needs no memory.
     void clearAll();
+
+    // True once a change that ran out of memory could not be taken back: the box's bytes are
+    // then no text anybody wrote, and are neither saved nor added to (std::bad_alloc).
+    bool damaged() const { return damaged_; }
 
     // A whole text taken piece by piece, as a file is read, so that a large one never exists
     // twice: the box keeps its first `kept` bytes and takes the pieces after them. commit()
@@ -126,6 +133,10 @@ public:
     void undo() override;
 
 protected:
+    // Puts the bytes in at the very start; Scintilla tells of memory that ran out only in its
+    // status. A seam for the tests, which make it fail part-way.
+    virtual void insertAtStart(std::string_view prefix);
+
     bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
@@ -143,11 +154,24 @@ protected:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
+    // Undo collection off while it lives: no copy of the change's text in the undo record.
+    class Unrecorded {
+    public:
+        explicit Unrecorded(TextBox &box);
+        Unrecorded(const Unrecorded &) = delete;
+        Unrecorded &operator=(const Unrecorded &) = delete;
+        ~Unrecorded();
+
+    private:
+        TextBox &box_;
+    };
+
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
     struct Surroundings;
     void setUpAsPlainEditBox();
     void keepOnlyPlainEditKeys();
     void checkCapacity(qsizetype length) const;
+    void takeBackInsertion(qsizetype lengthBefore);
     void makeRoom(qsizetype length);
     bool ranOutOfMemory();
     void throwIfOutOfMemory();
@@ -169,6 +193,7 @@ private:
     BoxFont font_;
     qsizetype capacity_ = defaultCapacity;
     qsizetype allocated_ = 0;  // what the buffer holds at least, text and free room
+    bool damaged_ = false;
     QList<QKeySequence> menuShortcuts_;
     bool lastEditWasUndo_ = false;
     bool editingByUndo_ = false;

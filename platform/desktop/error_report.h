@@ -10,6 +10,9 @@ namespace tormel {
 
 void showErrorReport(const std::string &message);
 
+// The report of memory that ran out.
+inline constexpr const char *outOfMemoryMessage = "メモリが不足しています";
+
 // Runs the handler; true when it finished, false when its failure was reported.
 template <typename Handler>
 bool guarded(Handler &&handler)
@@ -18,7 +21,7 @@ bool guarded(Handler &&handler)
         std::forward<Handler>(handler)();
         return true;
     } catch (const std::bad_alloc &) {
-        showErrorReport("メモリが不足しています");
+        showErrorReport(outOfMemoryMessage);
     } catch (const std::exception &failure) {
         showErrorReport(failure.what());
     }

@@ -2,10 +2,16 @@
 
 #include "platform/boxes/text_box.h"
 
+#include <new>
+
 namespace tormel {
 
 std::array<std::string_view, 2> bytesAroundGap(const TextBox &box)
 {
+    // A box that ran out of memory half-way through a change holds no text anybody wrote:
+    // the journal on disk stays as it was rather than take it.
+    if (box.damaged())
+        throw std::bad_alloc();
     auto &editor = const_cast<TextBox &>(box);
     const auto length = static_cast<long>(editor.SendScintilla(QsciScintilla::SCI_GETLENGTH));
     const auto gap = static_cast<long>(editor.SendScintilla(QsciScintilla::SCI_GETGAPPOSITION));

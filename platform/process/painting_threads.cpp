@@ -1,5 +1,7 @@
 #include "platform/process/painting_threads.h"
 
+#include "platform/process/address_space_limit.h"
+
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -51,7 +53,9 @@ void makePoolThreads()
     const auto gate = std::make_shared<Gate>();
     const int wanted = pool.maxThreadCount();
     int made = 0;
-    while (made < wanted && threadCanStart()) {
+    // Under an address-space limit each stack takes its share: past the first thread, whose room
+    // was held back, the window's first show keeps its room.
+    while (made < wanted && (made == 0 || roomForFirstShow(threadRoom())) && threadCanStart()) {
         try {
             pool.start([gate] {
                 gate->started.release();

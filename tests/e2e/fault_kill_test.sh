@@ -5,6 +5,8 @@
 # old one or the new one, always whole, and after the next start and its close it holds the
 # note exactly once (or, killed before the note reached the disk at all, not at all); a note
 # filed from the command line in between takes in what the log holds first.
+# The unfinished copies that killed saves leave behind are removed by the next start; a
+# like-named file of a process that still runs stays.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/fault_lib.sh"
 unset XDG_CONFIG_HOME
@@ -143,8 +145,19 @@ close_with_ctrl_q "$PID" "$MAIN"
 expect_entries_on_top "$dir/app/tormel.tmt" "$current" "added outside" "before the add"
 cp "$dir/app/tormel.tmt" "$current"
 
+log "what killed saves left: removed at the next start, but for a process that runs"
+# The test's own shell stands for a process that runs, one reaped child for one that is gone.
+(exit 0) &
+gone=$!
+wait "$gone"
+alive=".tormel-$$-0"
+head -c 100000 "$current" >"$dir/app/.tormel-$gone-7"
+: >"$dir/app/$alive"
+
 log "the next start runs and loads the last memory file whole"
 start_cleanly "$dir"
+expect_folder_names "$dir/app" tormel tormel.ini tormel.tmt "$alive"
+rm "$dir/app/$alive"
 close_with_ctrl_q "$PID" "$MAIN"
 expect_same_bytes "$dir/app/tormel.tmt" "$current"
 log "passed"

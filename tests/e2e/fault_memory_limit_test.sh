@@ -3,6 +3,7 @@
 # the journal, the draft, the settings file and a command-line file. The start says so, the
 # program runs on and closes normally, the note typed meanwhile is kept, and no file the
 # program could not read is replaced: each is kept byte for byte, in place or as a .bak.
+# A start under a limit it does not fit in ends with the out-of-memory report, never a crash.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/fault_lib.sh"
 
@@ -37,6 +38,33 @@ base_kib="$(awk '/^VmPeak/ { print $2 }' "/proc/$PID/status")"
 close_with_ctrl_q "$PID" "$MAIN"
 limit=$((base_kib * 1024 + ROOM_MIB * MIB))
 log "address space with small files: $((base_kib / 1024)) MiB; limit $((limit / MIB)) MiB"
+
+# A tight limit at the start itself (what the program takes without a limit grows with the
+# threads it can make): the start shows its window, or ends with the out-of-memory report (in
+# a message box, or on standard error when not even that fits) and status 1; never a crash,
+# and the journal as it was.
+for limit_mib in 130 150 170 190; do
+  log "a start under an address-space limit of $limit_mib MiB"
+  dir="$(new_program_folder)"
+  cp "$OLD_MEMORY" "$dir/app/tormel.tmt"
+  start_tormel_after "prlimit --pid \$BASHPID --as=$((limit_mib * MIB))" "$dir/app" "$dir"
+  pid=$TORMEL_PID
+  deadline=$((SECONDS + 60))
+  while running "$pid"; do
+    ((SECONDS < deadline)) || fail "neither a window nor the end under $limit_mib MiB"
+    if [ -n "$(windows_of "$pid" DIALOG)" ]; then
+      answer_message_box "$pid"
+    elif main="$(windows_of "$pid" NORMAL)" && [ -n "$main" ]; then
+      sleep 0.5 # a report may follow the window
+      [ -n "$(windows_of "$pid" DIALOG)" ] || press "$main" ctrl+q
+    fi
+    sleep 0.2
+  done
+  wait_exit "$pid"
+  [ "$EXIT_STATUS" -le 1 ] || fail "the start under $limit_mib MiB ended with status $EXIT_STATUS: $(tail -c 300 "$dir/stderr")"
+  expect_same_bytes "$dir/app/tormel.tmt" "$OLD_MEMORY"
+  rm -rf "$dir"
+done
 
 big="$e2e_tmp/big"
 write_big_file "$big" $((limit / MIB + 1))

@@ -11,6 +11,8 @@
 # that cannot be read (mode 0300) or was replaced while a copy ran neither shut the user out
 # nor let a second copy in.
 # The network-namespace row needs root (unshare -n): a namespace of its own, nothing global.
+# Stray Ctrl keys (the zoom habit, Ctrl with a digit or a sign) pressed over a selection type
+# nothing.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/fault_lib.sh"
 unset XDG_CONFIG_HOME
@@ -316,6 +318,16 @@ PY
     close_with_ctrl_q "$PID" "$MAIN"
     expect_entries_on_top "$dir/app/tormel.tmt" "$OLD_MEMORY" $'handed\r\nover' typed
     ;;
+  "stray Ctrl keys over a selection")
+    type_text "$MAIN" "note"
+    press "$MAIN" shift+Home
+    for key in ctrl+1 ctrl+9 ctrl+0 ctrl+equal ctrl+plus ctrl+semicolon ctrl+comma ctrl+period \
+      ctrl+apostrophe ctrl+shift+1; do
+      press "$MAIN" "$key"
+    done
+    close_with_ctrl_q "$PID" "$MAIN"
+    expect_entry_on_top "$dir/app/tormel.tmt" "note" "$OLD_MEMORY"
+    ;;
   "a huge input box height")
     close_with_ctrl_q "$PID" "$MAIN"
     expect_same_bytes "$dir/app/tormel.tmt" "$OLD_MEMORY"
@@ -341,5 +353,6 @@ the journal's socket name taken by another user
 a second start in a network namespace of its own
 the instance lock held by no copy that answers
 the journal's folder replaced while a copy runs
+stray Ctrl keys over a selection
 ROWS
 log "passed"

@@ -5,7 +5,9 @@
 # folder of their own) starts /usr/bin/tormel on the test's display: the first start opens on
 # an empty journal without a report, a note and the settings land in ~/.local/share/tormel/
 # (mode 700), F1 opens the installed Readme.txt, nothing is written outside that home, and a
-# second start reads the journal back. apt remove takes every installed file and leaves the
+# second start reads the journal back. With XDG_DATA_HOME on a folder open to all, another
+# user's tormel folder there (with a link to the user's file) is refused, and the user's own
+# made private. apt remove takes every installed file and leaves the
 # user's files. The package is removed at the end however the test ends.
 # Usage: package_test.sh SOURCE_DIR (exit status 77: skipped, with the reason printed)
 set -euo pipefail
@@ -131,6 +133,61 @@ grep -q '^WordWrap=1' "$user_settings/tormel.ini" || fail "the old settings were
 [ "$(cd "$user_files" && ls -A | sort | tr '\n' ' ')" = "tormel.ini tormel.tmt " ] ||
   fail "the user's folder holds: $(ls -lA "$user_files")"
 [ "$(cd "$user_settings" && ls -A)" = "tormel.ini" ] || fail "the settings folder holds: $(ls -lA "$user_settings")"
+
+# Starts the installed program as the ordinary user with XDG_DATA_HOME set to a folder, and
+# a home of its own, so that nothing of the journal above takes part.
+other_home="$e2e_tmp/other-home"
+mkdir -m 700 "$other_home"
+chown "$NOBODY:$NOBODY" "$other_home"
+start_with_data_home() {
+  (
+    cd "$other_home"
+    exec env -u XDG_CONFIG_HOME -u XDG_STATE_HOME XDG_DATA_HOME="$1" HOME="$other_home" XDG_RUNTIME_DIR="$runtime" \
+      setpriv --reuid="$NOBODY" --regid="$NOBODY" --clear-groups /usr/bin/tormel
+  ) >>"$e2e_tmp/stdout" 2>>"$e2e_tmp/stderr" </dev/null &
+  TORMEL_PID=$!
+  e2e_pids+=("$TORMEL_PID")
+}
+
+log "a shared data folder: another user's tormel folder there, with a link to the user's file"
+shared="$e2e_tmp/shared"
+mkdir "$shared"
+chmod 1777 "$shared"
+victim="$other_home/victim"
+printf 'the user\x27s own file\n' >"$victim"
+chown "$NOBODY:$NOBODY" "$victim"
+cp -a "$victim" "$e2e_tmp/victim-before"
+mkdir "$shared/tormel"
+chmod 777 "$shared/tormel"
+ln -s "$victim" "$shared/tormel/tormel.tmt"
+chown -h 65533:65533 "$shared/tormel" "$shared/tormel/tormel.tmt"
+start_with_data_home "$shared"
+pid=$TORMEL_PID
+wait_message_box "$pid"
+press "$WINDOW" Return
+wait_exit "$pid"
+[ "$EXIT_STATUS" -eq 1 ] || fail "the start in another user's folder ended with status $EXIT_STATUS"
+expect_bytes "$victim" "$e2e_tmp/victim-before"
+[ "$(ls -A "$shared/tormel")" = tormel.tmt ] || fail "files made in another user's folder: $(ls -A "$shared/tormel")"
+rm -rf "${shared:?}/tormel"
+
+log "a shared data folder: the user's own tormel folder there, open to all, made private"
+mkdir "$shared/tormel"
+chmod 777 "$shared/tormel"
+chown "$NOBODY:$NOBODY" "$shared/tormel"
+start_with_data_home "$shared"
+pid=$TORMEL_PID
+log "the report of the missing journal (the folder was there, empty)"
+wait_message_box "$pid"
+press "$WINDOW" Return
+wait_main_window "$pid"
+main=$WINDOW
+[ "$(stat -c %a "$shared/tormel")" = 700 ] || fail "the folder is $(stat -c %a "$shared/tormel")"
+type_text "$main" "shared note"
+close_with_ctrl_q "$pid" "$main"
+expect_memory_file "$shared/tormel/tormel.tmt" /dev/null "shared note"
+[ "$(stat -c %a "$shared/tormel/tormel.tmt")" = 600 ] || fail "the journal is $(stat -c %a "$shared/tormel/tormel.tmt")"
+rm -rf "$shared"
 
 log "nothing written outside the user's home"
 # Everything the user's copies wrote belongs to nobody; other tests' folders are theirs.

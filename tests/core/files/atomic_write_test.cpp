@@ -11,6 +11,7 @@
 #include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -330,6 +331,88 @@ TEST(SaveOwnerTest, RootSavingAnotherUsersFileLeavesItTheirs)
     ::stat(target.c_str(), &status);
     EXPECT_EQ(status.st_uid, 65534u);
     EXPECT_EQ(status.st_gid, 65534u);
+}
+
+// A process id that no process has now: a child's, once it has ended and been reaped.
+pid_t endedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST(LeftoverTemporariesTest, RemovesOnlyTheCopiesOfSavesWhoseProcessIsGone)
+{
+    ScratchFolder folder;
+    const std::string gone = std::to_string(endedProcess());
+    const std::string alive = std::to_string(::getppid());
+    const std::string own = std::to_string(::getpid());
+    for (const std::string &name : {".tormel-" + gone + "-0", ".tormel-" + gone + "-17"})
+        test::putFileBytes(folder.path(name), "half a journal");
+    const std::vector<std::string> kept = {
+        "tormel.tmt", ".tormel-" + alive + "-0", ".tormel-" + own + "-2", ".tormel-" + gone + "-0.bak",
+        ".tormel-" + gone + "-", ".tormel-" + gone + "-x1", ".tormel-" + gone, "tormel-" + gone + "-1",
+        ".tormel--1", ".tormel-0-1", "x.tormel-" + gone + "-1",
+    };
+    for (const std::string &name : kept)
+        test::putFileBytes(folder.path(name), "someone's file");
+    ::symlink("tormel.tmt", folder.path(".tormel-" + gone + "-3").c_str());
+    ::mkdir(folder.path(".tormel-" + gone + "-4").c_str(), 0700);
+    auto expected = folder.snapshot();
+    expected.erase(".tormel-" + gone + "-0");
+    expected.erase(".tormel-" + gone + "-17");
+
+    removeLeftoverTemporaries(folder.root());
+
+    EXPECT_EQ(folder.snapshot(), expected);
+}
+
+TEST(LeftoverTemporariesTest, AFolderThatCannotBeReadIsNoFailure)
+{
+    EXPECT_NO_THROW(removeLeftoverTemporaries("/nonexistent/folder"));
+}
+
+// A link that another user put in a folder open to all (a shared data folder) is not followed:
+// the file it names stays as it was. The user's own link there is followed as ever.
+TEST(SaveThroughPlantedLinkTest, AnotherUsersLinkInASharedFolderIsNotFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a link that belongs to another user";
+    ScratchFolder folder;
+    const std::string shared = folder.path("shared"), home = folder.path("home"), victim = home + "/victim";
+    ::mkdir(shared.c_str(), 0777);
+    ::chmod(shared.c_str(), 01777);
+    ::mkdir(home.c_str(), 0700);
+    test::handToUnprivilegedUser(home);
+    test::putFileBytes(victim, "the user's own file");
+    test::handToUnprivilegedUser(victim);
+    const std::string planted = shared + "/planted.tmt", own = shared + "/own.tmt";
+    ::symlink(victim.c_str(), planted.c_str());
+    ::lchown(planted.c_str(), 65533, 65533);
+    ::symlink(victim.c_str(), own.c_str());
+    test::handToUnprivilegedUser(own);
+
+    const auto refused = test::outcomeInChild([&] { writeFileAtomically(planted, "attacker's line"); }, true);
+    ASSERT_TRUE(refused) << "cannot drop root's privileges";
+    EXPECT_TRUE(refused->starts_with("EFCreateError: ")) << *refused;
+    EXPECT_EQ(test::fileBytes(victim), "the user's own file");
+    const auto followed = test::outcomeInChild([&] { writeFileAtomically(own, "the user's save"); }, true);
+    ASSERT_TRUE(followed);
+    EXPECT_EQ(*followed, "");
+    EXPECT_EQ(test::fileBytes(victim), "the user's save");
+}
+
+TEST(NewFileBitsTest, NewFileInAFolderOnlyItsOwnerEntersIsTheOwnersAlone)
+{
+    ScratchFolder folder;
+    const std::string privateFolder = folder.path("private");
+    ::mkdir(privateFolder.c_str(), 0700);
+    const mode_t previous = ::umask(0);
+    writeFileAtomically(privateFolder + "/tormel.ini", "new");
+    ::umask(previous);
+    EXPECT_EQ(permissionBits(privateFolder + "/tormel.ini"), 0600u);
 }
 
 } // namespace

@@ -269,6 +269,44 @@ TEST_F(MemoryFileTest, AChangedFileBehindALinkIsCopiedAsideAndTheLinkStays)
     EXPECT_EQ(save("box 2"), std::nullopt);
 }
 
+// A file behind a link that the box does not hold in full: copied aside (for its owner alone),
+// the link stays and the save writes through it; a link that names nothing keeps nothing.
+TEST_F(MemoryFileTest, AnUnloadedFileBehindALinkIsCopiedAsideAndTheLinkStays)
+{
+    for (const bool failedLoad : {false, true}) {
+        SCOPED_TRACE(failedLoad ? "load failed" : "cut at a NUL");
+        std::filesystem::remove_all(folder.root());
+        std::filesystem::create_directories(folder.path("synced"));
+        const std::string behind = folder.path("synced/journal.tmt");
+        putFileBytes(behind, std::string("kept\0rest", 9));
+        std::filesystem::create_symlink(behind, memoryPath());
+        failedLoad ? failToLoad() : load(false);
+
+        const std::string kept = memoryPath() + ".20040517-090307.bak";
+        EXPECT_EQ(save("box"), (KeptAside{KeptAside::NotLoadedInFull, kept}));
+        EXPECT_EQ(fileBytes(kept), std::string("kept\0rest", 9));
+        EXPECT_FALSE(std::filesystem::is_symlink(kept));
+        struct stat status;
+        ASSERT_EQ(::stat(kept.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0600u);
+        EXPECT_TRUE(std::filesystem::is_symlink(memoryPath()));
+        EXPECT_EQ(fileBytes(behind), "box");
+        EXPECT_EQ(save("box 2"), std::nullopt);
+        EXPECT_EQ(fileBytes(behind), "box 2");
+    }
+}
+
+TEST_F(MemoryFileTest, ALinkThatNamesNothingIsWrittenThroughWithNothingKept)
+{
+    std::filesystem::create_directory(folder.path("synced"));
+    std::filesystem::create_symlink(folder.path("synced/journal.tmt"), memoryPath());
+    failToLoad();
+    EXPECT_EQ(save("box"), std::nullopt);
+    EXPECT_TRUE(std::filesystem::is_symlink(memoryPath()));
+    EXPECT_EQ(fileBytes(folder.path("synced/journal.tmt")), "box");
+    EXPECT_EQ(folder.snapshot().size(), 3u);
+}
+
 // What is no regular file is nobody's text to keep: it stays, and the write fails on it.
 TEST_F(MemoryFileTest, AFolderInTheFilesPlaceStaysAndTheSaveFails)
 {

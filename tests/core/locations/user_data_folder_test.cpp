@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tormel {
 namespace {
@@ -108,6 +110,82 @@ TEST(PrepareUserSettingsFolder, MakesAPrivateFolderOrLeavesTheFailureToTheWrite)
     prepareUserSettingsFolder(scratch.path("file/tormel"));
     EXPECT_EQ(test::fileBytes(scratch.path("file")), "not a folder");
 }
+
+// A folder the user would share with others is made the user's alone; one that others own,
+// a link to the folder that another user made, or a folder in a place where others could swap
+// it, is refused, and nothing is made in it.
+struct SafetyCase {
+    const char *name;
+    bool needsRoot; // to give something to another user
+    std::function<void(const test::ScratchFolder &, const std::string &folder)> arrange;
+    bool refused;
+};
+
+class DataFolderSafety : public ::testing::TestWithParam<SafetyCase> {};
+
+constexpr uid_t anotherUser = 65533;
+
+TEST_P(DataFolderSafety, RefusesOrMakesPrivateWhatOthersCouldFill)
+{
+    const SafetyCase &c = GetParam();
+    if (c.needsRoot && ::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    const test::ScratchFolder scratch;
+    const std::string folder = scratch.path("data/tormel");
+    std::filesystem::create_directory(scratch.path("data"));
+    ::chmod(scratch.path("data").c_str(), 0755);
+    c.arrange(scratch, folder);
+    const auto before = scratch.snapshot();
+
+    const std::string outcome = test::outcomeOf([&] { prepareUserDataFolder(folder, "tormel.tmt"); });
+
+    if (c.refused) {
+        EXPECT_NE(outcome.find(folder), std::string::npos) << outcome;
+        EXPECT_NE(outcome.find("XDG_DATA_HOME"), std::string::npos) << outcome;
+        EXPECT_EQ(scratch.snapshot(), before);
+    } else {
+        EXPECT_EQ(outcome, "");
+        EXPECT_EQ(permissionBits(folder), 0700u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DataFolderSafety,
+    ::testing::Values(
+        SafetyCase{"OwnFolderOpenToAll", false,
+                   [](const test::ScratchFolder &, const std::string &folder) {
+                       std::filesystem::create_directory(folder);
+                       ::chmod(folder.c_str(), 0777);
+                   },
+                   false},
+        SafetyCase{"OwnLinkToOwnFolder", false,
+                   [](const test::ScratchFolder &scratch, const std::string &folder) {
+                       std::filesystem::create_directory(scratch.path("synced"));
+                       ::chmod(scratch.path("synced").c_str(), 0700);
+                       std::filesystem::create_directory_symlink(scratch.path("synced"), folder);
+                   },
+                   false},
+        SafetyCase{"SharedPlaceThatIsNotSticky", false,
+                   [](const test::ScratchFolder &scratch, const std::string &) {
+                       ::chmod(scratch.path("data").c_str(), 0777);
+                   },
+                   true},
+        SafetyCase{"AnotherUsersFolder", true,
+                   [](const test::ScratchFolder &, const std::string &folder) {
+                       std::filesystem::create_directory(folder);
+                       ::chmod(folder.c_str(), 0777);
+                       ::chown(folder.c_str(), anotherUser, anotherUser);
+                   },
+                   true},
+        SafetyCase{"AnotherUsersLinkToOwnFolder", true,
+                   [](const test::ScratchFolder &scratch, const std::string &folder) {
+                       std::filesystem::create_directory(scratch.path("own"));
+                       ::chmod(scratch.path("own").c_str(), 0700);
+                       std::filesystem::create_directory_symlink(scratch.path("own"), folder);
+                       ::lchown(folder.c_str(), anotherUser, anotherUser);
+                   },
+                   true}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tormel

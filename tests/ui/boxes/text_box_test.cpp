@@ -3,14 +3,45 @@
 
 #include "core/messages/errors.h"
 #include "platform/boxes/text_box.h"
+#include "platform/journal/box_files.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <iterator>
 
 #include <new>
+#include <optional>
+#include <utility>
 #include <stdexcept>
 
 using namespace tormel;
 using namespace tormel::uitest;
+
+// A box whose insert at the start runs out of memory the way Scintilla's can: before anything
+// went in, after all of it went in (a listener's copy failed), or part-way; or so that what went
+// in cannot be taken out again either.
+class FailingInsertBox : public TextBox {
+public:
+    enum Failure { NothingIn, AllIn, PartIn, CannotTakeBack };
+    std::optional<Failure> next;
+
+protected:
+    void insertAtStart(std::string_view prefix) override
+    {
+        const std::optional<Failure> failure = std::exchange(next, std::nullopt);
+        if (!failure)
+            return TextBox::insertAtStart(prefix);
+        if (*failure == PartIn)
+            TextBox::insertAtStart(prefix.substr(0, prefix.size() / 2));
+        if (*failure == AllIn || *failure == CannotTakeBack)
+            TextBox::insertAtStart(prefix);
+        if (*failure == CannotTakeBack)
+            SendScintilla(SCI_SETREADONLY, 1L);
+        SendScintilla(SCI_SETSTATUS, long(SC_STATUS_BADALLOC));
+    }
+};
 
 class TextBoxTest : public QObject {
     Q_OBJECT
@@ -138,6 +169,148 @@ private slots:
         box.insertAt(QStringLiteral("!"), 0, 0);
         QVERIFY(box.isUndoAvailable());
         QCOMPARE(changed.count(), 3);
+    }
+
+    // An entry the memory box runs out of memory for leaves the box as it was: its text, its
+    // undo record, listening and recording. The next entry goes in once, as if nothing had
+    // happened, and is heard of once.
+    void failedEntryLeavesTheBoxAsItWas_data()
+    {
+        QTest::addColumn<int>("failure");
+        QTest::addRow("nothing went in") << int(FailingInsertBox::NothingIn);
+        QTest::addRow("all of it went in") << int(FailingInsertBox::AllIn);
+        QTest::addRow("part of it went in") << int(FailingInsertBox::PartIn);
+    }
+
+    void failedEntryLeavesTheBoxAsItWas()
+    {
+        QFETCH(int, failure);
+        FailingInsertBox box;
+        box.replaceAllBytes("old journal\r\n");
+        box.insertAt(QStringLiteral("!"), 0, 0);
+        const long eventMask = box.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
+        QSignalSpy changed(&box, &QsciScintilla::textChanged);
+        box.next = FailingInsertBox::Failure(failure);
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, box.prependBytes("[1]\r\nentry\r\n\r\n"));
+        QCOMPARE(textOf(box), std::string("!old journal\r\n"));
+        // Listeners heard whatever went in go out again.
+        const auto heard = changed.count();
+        QVERIFY(!box.damaged());
+        QCOMPARE(box.SendScintilla(QsciScintillaBase::SCI_GETSTATUS), long(QsciScintillaBase::SC_STATUS_OK));
+        QCOMPARE(box.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK), eventMask);
+        QCOMPARE(box.SendScintilla(QsciScintillaBase::SCI_GETUNDOCOLLECTION), 1L);
+        QVERIFY(box.isUndoAvailable());
+
+        box.prependBytes("[2]\r\nentry\r\n\r\n");
+        QCOMPARE(textOf(box), std::string("[2]\r\nentry\r\n\r\n!old journal\r\n"));
+        QCOMPARE(changed.count(), heard + 1);
+        QVERIFY(!box.isUndoAvailable());
+        box.insertAt(QStringLiteral("?"), 0, 0);
+        QCOMPARE(changed.count(), heard + 2);
+        QVERIFY(box.isUndoAvailable());
+    }
+
+    // A failure's status that something left behind is no later change's failure.
+    void statusLeftByAnEarlierFailureFailsNoLaterChange()
+    {
+        TextBox box;
+        const auto leaveFailure = [&box] {
+            box.SendScintilla(QsciScintillaBase::SCI_SETSTATUS, long(QsciScintillaBase::SC_STATUS_BADALLOC));
+        };
+        leaveFailure();
+        box.replaceAllBytes("loaded\r\n");
+        leaveFailure();
+        box.prependBytes("entry\r\n");
+        QCOMPARE(textOf(box), std::string("entry\r\nloaded\r\n"));
+        QCOMPARE(box.SendScintilla(QsciScintillaBase::SCI_GETSTATUS), long(QsciScintillaBase::SC_STATUS_OK));
+    }
+
+    // What cannot be taken out again leaves the box damaged: no more entries go in, and its
+    // bytes reach no file, which keeps what it held.
+    void damagedBoxIsNeitherAddedToNorSaved()
+    {
+        FailingInsertBox box;
+        box.replaceAllBytes("old journal\r\n");
+        box.next = FailingInsertBox::CannotTakeBack;
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, box.prependBytes("entry\r\n"));
+        QVERIFY(box.damaged());
+        box.SendScintilla(QsciScintillaBase::SCI_SETREADONLY, 0L);
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, box.prependBytes("next\r\n"));
+        QTemporaryDir folder;
+        const std::string journal = folder.filePath(QStringLiteral("tormel.tmt")).toStdString();
+        std::ofstream(journal, std::ios::binary) << "on disk\r\n";
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, saveBoxToFile(box, journal));
+        std::ifstream kept(journal, std::ios::binary);
+        QCOMPARE(std::string(std::istreambuf_iterator<char>(kept), {}), std::string("on disk\r\n"));
+
+        box.replaceAllBytes("loaded again\r\n");
+        QVERIFY(!box.damaged());
+        box.prependBytes("entry\r\n");
+        QCOMPARE(textOf(box), std::string("entry\r\nloaded again\r\n"));
+    }
+
+    // Emptying tells the listeners once, leaves no undo record, and the box records again.
+    void clearAllEmptiesAndTellsOnce()
+    {
+        TextBox box;
+        box.replaceAllBytes("line 1\r\nline 2");
+        QSignalSpy changed(&box, &QsciScintilla::textChanged);
+        QSignalSpy lines(&box, &QsciScintilla::linesChanged);
+        box.clearAll();
+        QCOMPARE(textOf(box), std::string());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(lines.count(), 1);
+        QVERIFY(!box.isUndoAvailable());
+        box.clearAll();
+        QCOMPARE(changed.count(), 1);
+        box.insertAt(QStringLiteral("typed"), 0, 0);
+        QVERIFY(box.isUndoAvailable());
+        QCOMPARE(changed.count(), 2);
+    }
+
+    // Keys as X delivers them: Ctrl with a printable key carries that key's character. The
+    // box holds "(abc)" with "abc" selected; the key leaves the text and the selection.
+    void ctrlWithAPrintableKeyTypesNothing_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expectedText");
+        QTest::addColumn<QString>("expectedSelection");
+        const int ctrl = Qt::ControlModifier, ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+        const struct {
+            const char *name;
+            Qt::Key key;
+            int modifiers;
+            const char *text;
+        } untyped[] = {
+            {"Ctrl+1", Qt::Key_1, ctrl, "1"},           {"Ctrl+9", Qt::Key_9, ctrl, "9"},
+            {"Ctrl+0", Qt::Key_0, ctrl, "0"},           {"Ctrl+=", Qt::Key_Equal, ctrl, "="},
+            {"Ctrl++", Qt::Key_Plus, ctrlShift, "+"},   {"Ctrl+;", Qt::Key_Semicolon, ctrl, ";"},
+            {"Ctrl+,", Qt::Key_Comma, ctrl, ","},       {"Ctrl+.", Qt::Key_Period, ctrl, "."},
+            {"Ctrl+'", Qt::Key_Apostrophe, ctrl, "'"},  {"Ctrl+Shift+!", Qt::Key_Exclam, ctrlShift, "!"},
+        };
+        for (const auto &row : untyped)
+            QTest::addRow("%s", row.name) << int(row.key) << row.modifiers << row.text << "(abc)" << "abc";
+        QTest::addRow("a plain key types") << int(Qt::Key_1) << 0 << "1" << "(1)" << "";
+        QTest::addRow("AltGr types") << int(Qt::Key_At) << int(Qt::GroupSwitchModifier) << "@" << "(@)" << "";
+        QTest::addRow("a command still runs") << int(Qt::Key_A) << ctrl << "\x01" << "(abc)" << "(abc)";
+    }
+
+    void ctrlWithAPrintableKeyTypesNothing()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        QFETCH(QString, expectedText);
+        QFETCH(QString, expectedSelection);
+        TextBox box;
+        box.replaceAllBytes("(abc)");
+        box.setSelection(0, 1, 0, 4);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+        QApplication::sendEvent(&box, &press);
+        QCOMPARE(box.text(), expectedText);
+        QCOMPARE(box.selectedText(), expectedSelection);
     }
 };
 
