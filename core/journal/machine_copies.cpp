@@ -1,5 +1,6 @@
 #include "core/journal/machine_copies.h"
 
+#include "core/locations/state_folder.h"
 #include "core/messages/errors.h"
 #include "core/files/text_file.h"
 
@@ -69,6 +70,21 @@ std::optional<std::string> readMachineCopy(const std::string &copyPath)
         // Without its copy the merge takes everything on both sides as added: nothing is lost.
         return std::nullopt;
     }
+}
+
+bool machineCopiesBelongTo(const std::string &stateFolder, const std::string &journalPath)
+{
+    return readMachineCopy(stateFilesIn(stateFolder).owner) == journalPath;
+}
+
+void claimMachineCopies(const std::string &stateFolder, const std::string &journalPath)
+{
+    if (machineCopiesBelongTo(stateFolder, journalPath))
+        return;
+    const StateFiles files = stateFilesIn(stateFolder);
+    ::unlink(files.ancestor.c_str());
+    ::unlink(files.written.c_str());
+    keepMachineCopy(journalPath, files.owner);
 }
 
 } // namespace tormel

@@ -23,4 +23,12 @@ void keepWrittenVersion(const std::string &journalPath, const std::string &copyP
 // The copy's bytes; nothing when there is none or it cannot be read.
 std::optional<std::string> readMachineCopy(const std::string &copyPath);
 
+// Whether the copies in the state folder are of the journal at `journalPath`. One state folder
+// may serve another journal later (a changed XDG_DATA_HOME): another journal's notes must
+// never come into this one.
+bool machineCopiesBelongTo(const std::string &stateFolder, const std::string &journalPath);
+// Makes them this journal's: another journal's copies are removed. Throws EFCreateError,
+// EWriteError.
+void claimMachineCopies(const std::string &stateFolder, const std::string &journalPath);
+
 } // namespace tormel

@@ -187,7 +187,7 @@ void MemoryFile::save(const std::string &memoryPath, const Writer &write, const 
     // What we wrote, not what is there a moment later: a change in between is someone else's.
     known_ = write(memoryPath);
     const std::string state = paths_().state;
-    if (!state.empty())
+    if (!state.empty() && machineCopiesBelongTo(state, memoryPath))
         keepWrittenVersion(memoryPath, stateFilesIn(state).written);
 }
 

@@ -77,7 +77,7 @@ std::optional<std::string> stateFolder(const char *xdgStateHome, const char *hom
 
 StateFiles stateFilesIn(const std::string &folder)
 {
-    return {folder, folder + "/log", folder + "/ancestor", folder + "/kept", folder + "/written"};
+    return {folder, folder + "/log", folder + "/ancestor", folder + "/kept", folder + "/written", folder + "/journal"};
 }
 
 void prepareStateFolder(const std::string &folder)

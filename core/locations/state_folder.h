@@ -1,6 +1,6 @@
 #pragma once
 // What belongs to this machine alone (the input box's draft and the journal's change log;
-// later the merge's ancestor and the copies kept aside) lives outside the journal's folder,
+// the merge's ancestor and the copies kept aside) lives outside the journal's folder,
 // which a sync tool may share with other machines: in the freedesktop state folder,
 // "${XDG_STATE_HOME:-~/.local/state}/tormel/". A copy installed for everyone has one journal
 // per user and uses that folder itself; a copy installed for one user keeps its journal beside
@@ -17,6 +17,7 @@ struct StateFiles {
     std::string ancestor; // the last journal this machine read, for a three-way merge
     std::string kept;     // a folder for what is kept aside
     std::string written;  // the journal this machine wrote last
+    std::string owner;    // the path of the journal that ancestor and written are copies of
 };
 
 // Nothing when neither XDG_STATE_HOME nor the home folder is an absolute path. `journalPath`

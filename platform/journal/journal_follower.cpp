@@ -61,6 +61,7 @@ void JournalFollower::started(bool loadedInFull)
         return;
     try {
         prepareStateFolder(stateFolder_);
+        claimMachineCopies(stateFolder_, file_.path());
     } catch (const std::exception &) {
         // Without a folder of its own the machine has no ancestor: the journal is saved as
         // before, and another version on disk is kept aside rather than merged.

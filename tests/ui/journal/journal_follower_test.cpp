@@ -179,6 +179,25 @@ private slots:
         QVERIFY(fixture->messages.empty());
     }
 
+    // Another journal on the same state folder (a changed data folder) gets nothing of the
+    // first one's notes.
+    void anotherJournalTakesNothingFromTheStateFolder()
+    {
+        fixture->writeFile("tormel.tmt", old);
+        TfrmMain &first = fixture->open();
+        fixture->input().replaceAllBytes("mine");
+        QVERIFY(first.close());
+        fixture->window.reset();
+        std::filesystem::create_directory(fixture->path("elsewhere"));
+        fixture->writeFile("elsewhere/tormel.tmt", fromThere);
+        setProgramFilePath(fixture->path("elsewhere/tormel"));
+
+        TfrmMain &window = fixture->open();
+        QCOMPARE(textOf(fixture->memory()), fromThere);
+        QVERIFY(window.close());
+        QCOMPARE(fixture->readFile("elsewhere/tormel.tmt"), fromThere);
+    }
+
     // A journal put back to an older version while the program was closed (a restore, a sync
     // tool that lets the newer file win) gets this machine's notes back, and says so once.
     void notesLostBehindItsBackComeBackAtTheNextStart()
