@@ -101,6 +101,43 @@ expect_same_bytes "$dir/app/$kept" "$e2e_tmp/nul.tmt"
 expect_folder_names "$dir/app" tormel tormel.ini tormel.tmt "$kept"
 if $small_disk; then umount "$dir/app"; fi
 
+log "too little room for the journal while running: the note outlives a kill"
+# A save of the whole journal needs room for a second copy; the change log in the state
+# folder (another file system here) takes the note all the same.
+dir="$(new_program_folder)"
+big="$e2e_tmp/big.tmt"
+{ yes $'[2001/02/03 04:05:06]\r\nan old note\r\n\r' || true; } | head -c $((12 << 20)) >"$big"
+printf '\r\n\r\n' >>"$big"
+program_size="$(stat -c %s "$dir/app/tormel")"
+if mount -t tmpfs -o size=$((program_size + (16 << 20))) tmpfs "$dir/app" 2>/dev/null; then
+  at_exit "umount '$dir/app' 2>/dev/null || true"
+  cp "$TORMEL_EXE" "$dir/app/tormel"
+  cp "$big" "$dir/app/tormel.tmt"
+  cp "$old_settings" "$dir/app/tormel.ini"
+  start_tormel "$dir"
+  PID=$TORMEL_PID
+  wait_main_window "$PID"
+  MAIN=$WINDOW
+  type_text "$MAIN" "kept with little room"
+  press "$MAIN" ctrl+n
+  log "the caption says the journal is not saved"
+  wait_until "the caption to say 未保存" bash -c "xdotool getwindowname $MAIN | grep -q 未保存"
+  kill -KILL "$PID"
+  wait_exit "$PID"
+  expect_same_bytes "$dir/app/tormel.tmt" "$big"
+  log "room again: the next start has the note, and its close saves it"
+  mount -o remount,size=$((program_size + (64 << 20))) "$dir/app"
+  start_tormel "$dir"
+  PID=$TORMEL_PID
+  wait_main_window "$PID"
+  MAIN=$WINDOW
+  close_with_ctrl_q "$PID" "$MAIN"
+  expect_entry_on_top "$dir/app/tormel.tmt" "kept with little room" "$big"
+  umount "$dir/app"
+else
+  log "skipped: no tmpfs may be mounted here"
+fi
+
 log "the settings file does not fit, nor its fallback"
 dir="$(new_program_folder)"
 : >"$dir/app/tormel.tmt"
