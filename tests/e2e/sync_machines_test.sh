@@ -24,7 +24,13 @@ readonly FOLDER_ID=tormel
 ns="tormel-e2e-$$-$RANDOM"
 ip netns add "$ns" 2>"$e2e_tmp/netns.log" || skip "no network namespace here: $(cat "$e2e_tmp/netns.log")"
 syncthing_pids=()
-at_exit 'kill -TERM "${syncthing_pids[@]}" 2>/dev/null; wait "${syncthing_pids[@]}" 2>/dev/null; ip netns delete "$ns"'
+# Syncthing first, then its namespace.
+stop_syncthing() {
+  kill -TERM "${syncthing_pids[@]}" 2>/dev/null
+  wait "${syncthing_pids[@]}" 2>/dev/null
+  ip netns delete "$ns"
+}
+at_exit stop_syncthing
 ip -n "$ns" link set lo up
 
 write_old_files
@@ -110,6 +116,8 @@ api() {
     "http://127.0.0.1:${gui_port[$1]}$3"
 }
 
+api_up() { api "$1" GET /rest/system/ping >/dev/null 2>&1; }
+
 peer_of() { if [ "$1" = a ]; then echo b; else echo a; fi; }
 
 connected() {
@@ -117,6 +125,8 @@ connected() {
   api "$m" GET /rest/system/connections 2>/dev/null |
     jq -e --arg peer "${device[$(peer_of "$m")]}" '.connections[$peer].connected' >/dev/null
 }
+
+both_connected() { connected a && connected b; }
 
 disconnected() { ! connected a && ! connected b; }
 
@@ -157,6 +167,8 @@ folder_idle() {
 left_files() {
   find "${app[a]}" "${app[b]}" -maxdepth 1 \( -name '*.sync-conflict-*' -o -name '*conflicted copy*' -o -name '*.bak' \)
 }
+
+journal_arrived() { cmp -s "${app[a]}/tormel.tmt" "${app[b]}/tormel.tmt" && folder_idle; }
 
 journal_state() { stat -c '%Y %s %i' "${app[a]}/tormel.tmt" "${app[b]}/tormel.tmt" 2>/dev/null; }
 
@@ -246,10 +258,10 @@ for m in "${machines[@]}"; do
   start_syncthing "$m"
 done
 for m in "${machines[@]}"; do
-  wait_for "the API of $m" api "$m" GET /rest/system/ping
+  wait_for "the API of $m" api_up "$m"
 done
-wait_for "the two to connect" eval 'connected a && connected b'
-wait_for "the journal on b" eval 'cmp -s "${app[a]}/tormel.tmt" "${app[b]}/tormel.tmt" && folder_idle'
+wait_for "the two to connect" both_connected
+wait_for "the journal on b" journal_arrived
 for m in "${machines[@]}"; do
   start_program "$m"
 done
@@ -281,7 +293,7 @@ while IFS='|' read -r name count order; do
       for m in "${machines[@]}"; do
         api "$m" POST "/rest/system/resume?device=${device[$(peer_of "$m")]}" >/dev/null
       done
-      wait_for "the two to meet again" eval 'connected a && connected b'
+      wait_for "the two to meet again" both_connected
       wait_for "in step after the offline notes" in_step
       ;;
     racing)
