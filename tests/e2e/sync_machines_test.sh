@@ -11,7 +11,8 @@
 #   racing   both running, each capturing every second or two without waiting for the other
 #   idle     B idle and then closed while A captures; B started again afterwards
 # Each row ends with both journals the same bytes, every note in them exactly once and newest
-# first, no conflict copy and no .bak in either folder, and no message box on either machine.
+# first, no conflict copy and no .bak in either folder, and no message box on either machine;
+# notes in turns and an idle close make no conflict copy at all.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/fault_lib.sh"
 
@@ -184,7 +185,7 @@ in_step() {
 
 start_program() {
   local m="$1"
-  DISPLAY=${display[$m]} start_cleanly "${dir[$m]}"
+  DISPLAY=${display[$m]} E2E_FAIL_LOG="${dir[$m]}/stderr" start_cleanly "${dir[$m]}"
   pid[$m]=$PID
   main[$m]=$MAIN
 }
@@ -267,10 +268,15 @@ for m in "${machines[@]}"; do
 done
 log "set up in $((SECONDS - setup_start)) s"
 
-# Each row: name | notes a side | order check.
-while IFS='|' read -r name count order; do
+# The conflict copies folded in and kept on either machine so far.
+kept_copies() { find "${dir[a]}/home" "${dir[b]}/home" -path '*/kept/*' -type f | wc -l; }
+
+# Each row: name | notes a side | order check | conflict copies it may make (none: not one,
+# for a program that rewrites no journal it has nothing to add to).
+while IFS='|' read -r name count order conflicts; do
   log "row $name"
   row_start=$SECONDS
+  kept_before=$(kept_copies)
   row_notes=()
   case "$name" in
     turns)
@@ -318,15 +324,17 @@ while IFS='|' read -r name count order; do
       ;;
   esac
   expect_journal "$order"
-  log "folded in and kept so far: $(find "${dir[a]}/home" "${dir[b]}/home" -path '*/kept/*' -type f -printf '%f ' | wc -w)"
+  log "conflict copies folded in: $(($(kept_copies) - kept_before))"
+  [ "$conflicts" = any ] || [ "$(kept_copies)" -eq "$kept_before" ] ||
+    fail "row $name made conflict copies: $(find "${dir[a]}/home" "${dir[b]}/home" -path '*/kept/*' -type f)"
   for m in "${machines[@]}"; do
     log "$m's caption: $(DISPLAY=${display[$m]} window_title "${main[$m]}")"
   done
   log "row $name: ${#row_notes[@]} notes in $((SECONDS - row_start)) s"
 done <<'ROWS'
-turns|4|ordered
-offline|3|unordered
-racing|6|unordered
-idle|2|ordered
+turns|4|ordered|none
+offline|3|unordered|any
+racing|6|unordered|any
+idle|2|ordered|none
 ROWS
 log "passed"
