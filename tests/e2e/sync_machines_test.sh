@@ -2,7 +2,7 @@
 # Two machines keep one journal in step through a real Syncthing. Each machine is a user of its
 # own (a user id of this run's) with its own HOME, X server and copy of the program in the
 # per-user layout: the program's folder, with the journal beside the program, is the folder
-# Syncthing shares, and what belongs to one machine (the program, its settings, its draft, the
+# Syncthing shares, and what belongs to one machine (the program, its settings, the
 # save's temporary files) is in .stignore. The two Syncthing instances run in a network
 # namespace of their own that has only loopback, so nothing they do leaves the machine.
 # As a table of rows, one after the other on the same two machines:
@@ -54,8 +54,8 @@ for m in "${machines[@]}"; do
     fail "syncthing generate: $(cat "${dir[$m]}/syncthing.log")"
   device[$m]="$(syncthing serve --home="${dir[$m]}/syncthing" --device-id)"
   cp "$OLD_SETTINGS" "${app[$m]}/tormel.ini"
-  printf '%s\n' '// Each machine its own: the program, its settings and draft, the saves'"'"' temporary files' \
-    /tormel /tormel.ini /tormel.draft '/.tormel-*' '.syncthing.*.tmp' '~syncthing~*.tmp' >"${app[$m]}/.stignore"
+  printf '%s\n' '// Each machine its own: the program, its settings, the saves'"'"' temporary files' \
+    /tormel /tormel.ini '/.tormel-*' '.syncthing.*.tmp' '~syncthing~*.tmp' >"${app[$m]}/.stignore"
   mkdir "${app[$m]}/.stfolder"
 done
 cp "$OLD_MEMORY" "${app[a]}/tormel.tmt"
@@ -332,9 +332,9 @@ while IFS='|' read -r name count order conflicts; do
   done
   log "row $name: ${#row_notes[@]} notes in $((SECONDS - row_start)) s"
 done <<'ROWS'
-turns|4|ordered|none
+turns|3|ordered|none
 offline|3|unordered|any
-racing|6|unordered|any
+racing|5|unordered|any
 idle|2|ordered|none
 ROWS
 log "passed"
