@@ -55,6 +55,8 @@ test_packages=(
   fonts-dejavu-core
   util-linux
   strace
+  syncthing
+  curl
   procps
   python3
   locales

@@ -186,6 +186,11 @@ void MemoryFile::save(const std::string &memoryPath, const Writer &write, const 
         onKept({KeptAside::ChangedOutside, std::move(*changed)});
     // What we wrote, not what is there a moment later: a change in between is someone else's.
     known_ = write(memoryPath);
+    keepAsWritten(memoryPath);
+}
+
+void MemoryFile::keepAsWritten(const std::string &memoryPath) const
+{
     const std::string state = paths_().state;
     if (!state.empty() && machineCopiesBelongTo(state, memoryPath))
         keepWrittenVersion(memoryPath, stateFilesIn(state).written);

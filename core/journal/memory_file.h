@@ -94,6 +94,10 @@ public:
     // What was kept aside goes to onKept, also when the write then fails. Throws
     // EFCreateError, EWriteError, and what write throws.
     void save(const std::string &memoryPath, const Writer &write, const KeptNotice &onKept);
+    // The file at memoryPath holds the memory box, and is left as it lies: it stands for what
+    // this machine wrote last, as a save would have written it (the notes a later start
+    // brings back when the journal lost them are measured against it).
+    void keepAsWritten(const std::string &memoryPath) const;
 
     // The input box's text when the memory box is too full to take it at the close, saved
     // atomically beside the memory file as "<name>.input.<yyyyMMdd-HHmmss>.txt" ("-2",

@@ -405,6 +405,18 @@ void JournalKeeper::saveEverything(const MemoryFile::KeptNotice &onKept)
     if (lastSnapshot_)
         settle(*lastSnapshot_);
     lastSnapshot_.reset();
+    if (journalHoldsMemoryBox()) {
+        // Left as it lies: a sync tool would count a rewrite as this machine's change, and set
+        // it against a newer version on its way from another machine, or the rewrite would
+        // put a version that came in since the close looked over it.
+        memoryFile_.keepAsWritten(memoryFile_.path());
+        try {
+            log_.remove();
+        } catch (...) {
+            // Its edits are all in the journal: the next start finds nothing to replay.
+        }
+        return;
+    }
     JournalSave save;
     save.batch = takeBatch(true);
     save.memory = bytesAroundGap(memoryBox_);
@@ -413,6 +425,18 @@ void JournalKeeper::saveEverything(const MemoryFile::KeptNotice &onKept)
     if (result.journalFailure)
         std::rethrow_exception(result.journalFailure);
     resumeTracking();
+}
+
+bool JournalKeeper::journalHoldsMemoryBox() const
+{
+    // A journal not followed (not held in full, no state folder) is written as before; so is
+    // one that is not there, or not a file.
+    if (!follower_ || !follower_->following() || autosave_->failing() || !inputBox_.bytesView().empty()
+        || autosave_->unsaved(Autosave::MemoryBox) || autosave_->unsaved(Autosave::Journal) || !pending_.empty()
+        || untracked_ || memoryBox_.byteLength() != trackedLength_)
+        return false;
+    const std::optional<FileIdentity> onDisk = fileIdentity(memoryFile_.path());
+    return onDisk && onDisk->regularFile;
 }
 
 std::optional<FileIdentity> JournalKeeper::writeMemoryBox(const std::string &path)

@@ -74,6 +74,8 @@ public:
     void forgetUnsavedChanges() override;
 
 private:
+    // The journal on disk is followed, and holds everything in the boxes.
+    bool journalHoldsMemoryBox() const;
     struct Snapshot {
         JournalSave save;
         std::optional<std::string> memoryCopy;

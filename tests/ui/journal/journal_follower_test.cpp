@@ -1,3 +1,4 @@
+#include "core/files/file_identity.h"
 #include "tests/ui/box_text.h"
 #include "tests/ui/ui_test.h"
 #include "tests/ui/window_fixture.h"
@@ -20,6 +21,7 @@ const std::string stamped = "[2004/05/17 9:03:07]\r\n"; // the fixture's clock
 const std::string old = entry("2004/05/01 8:00:00", "an old note with a word in it");
 const std::string fromThere = entry("2004/05/16 10:00:00", "from the other machine");
 const std::string alsoFromThere = entry("2004/05/16 11:00:00", "a second one from there");
+const std::string later = entry("2004/05/17 10:00:00", "from there, later than the clock here");
 constexpr int wait = 8000;
 
 } // namespace
@@ -196,6 +198,47 @@ private slots:
         QCOMPARE(textOf(fixture->memory()), fromThere);
         QVERIFY(window.close());
         QCOMPARE(fixture->readFile("elsewhere/tormel.tmt"), fromThere);
+    }
+
+    void aCloseWithNothingToWriteLeavesTheJournalAsItLies_data()
+    {
+        QTest::addColumn<QString>("before"); // what happened before the close
+        QTest::addRow("nothing") << QString();
+        QTest::addRow("another version taken in") << QStringLiteral("taken in");
+        QTest::addRow("a note saved") << QStringLiteral("saved");
+        QTest::addRow("a note saved, then another version taken in") << QStringLiteral("saved, taken in");
+    }
+
+    // A close with nothing of its own to write leaves the journal the very file it is: a sync
+    // tool would count a rewrite as this machine's change, and set it against a newer version
+    // on its way from another machine. The next start finds it so.
+    void aCloseWithNothingToWriteLeavesTheJournalAsItLies()
+    {
+        QFETCH(QString, before);
+        fixture->writeFile("tormel.tmt", old);
+        TfrmMain &window = fixture->open();
+        std::string expected = old;
+        if (before.startsWith(QStringLiteral("saved"))) {
+            expected = stamped + "here\r\n\r\n" + expected;
+            fixture->input().replaceAllBytes("here");
+            fixture->item("A3").trigger();
+            QTRY_COMPARE_WITH_TIMEOUT(fixture->readFile("tormel.tmt"), expected, wait);
+        }
+        if (before.endsWith(QStringLiteral("taken in"))) {
+            expected = later + expected;
+            arrive("tormel.tmt", expected);
+            QTRY_COMPARE_WITH_TIMEOUT(textOf(fixture->memory()), expected, wait);
+        }
+        const std::optional<FileIdentity> lying = fileIdentity(fixture->path("tormel.tmt"));
+        QVERIFY(window.close());
+        QVERIFY(fileIdentity(fixture->path("tormel.tmt")) == lying);
+        QCOMPARE(fixture->readFile("tormel.tmt"), expected);
+        fixture->window.reset();
+        TfrmMain &again = fixture->open();
+        QCOMPARE(textOf(fixture->memory()), expected);
+        QVERIFY(again.close());
+        QCOMPARE(fixture->readFile("tormel.tmt"), expected);
+        QVERIFY(fixture->messages.empty());
     }
 
     // A journal put back to an older version while the program was closed (a restore, a sync
