@@ -56,6 +56,7 @@ test_packages=(
   util-linux
   strace
   syncthing
+  iproute2
   curl
   procps
   python3

@@ -1,14 +1,14 @@
 #include "core/journal/journal_merge.h"
 #include "core/journal/entry_order.h"
+#include "core/journal/shared_ends.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <string.h>
 #include <functional>
 #include <optional>
 #include <unordered_map>
 #include <vector>
+#include <string.h> // memmem
 
 namespace tormel {
 
@@ -28,30 +28,6 @@ struct Hunk {
 bool isLineStart(std::string_view text, std::size_t at)
 {
     return at == 0 || at == text.size() || text[at - 1] == '\n';
-}
-
-std::size_t commonSuffixSize(std::string_view a, std::string_view b)
-{
-    const std::size_t most = std::min(a.size(), b.size());
-    constexpr std::size_t block = 4096;
-    std::size_t same = 0;
-    while (same + block <= most
-           && std::memcmp(a.data() + a.size() - same - block, b.data() + b.size() - same - block, block) == 0)
-        same += block;
-    while (same < most && a[a.size() - 1 - same] == b[b.size() - 1 - same])
-        ++same;
-    return same;
-}
-
-std::size_t commonPrefixSize(std::string_view a, std::string_view b, std::size_t most)
-{
-    constexpr std::size_t block = 4096;
-    std::size_t same = 0;
-    while (same + block <= most && std::memcmp(a.data() + same, b.data() + same, block) == 0)
-        same += block;
-    while (same < most && a[same] == b[same])
-        ++same;
-    return same;
 }
 
 // Moves the two ends of a shared tail forward until each starts a line in its text.

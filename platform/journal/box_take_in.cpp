@@ -1,5 +1,6 @@
 #include "platform/journal/box_take_in.h"
 
+#include "core/journal/shared_ends.h"
 #include "platform/boxes/text_box.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -19,13 +20,8 @@ struct Stretch {
 
 Stretch differingStretch(std::string_view old, std::string_view version)
 {
-    const std::size_t most = std::min(old.size(), version.size());
-    std::size_t suffix = 0;
-    while (suffix < most && old[old.size() - 1 - suffix] == version[version.size() - 1 - suffix])
-        ++suffix;
-    std::size_t prefix = 0;
-    while (prefix < most - suffix && old[prefix] == version[prefix])
-        ++prefix;
+    const std::size_t suffix = commonSuffixSize(old, version);
+    const std::size_t prefix = commonPrefixSize(old, version, std::min(old.size(), version.size()) - suffix);
     return {long(prefix), long(old.size() - suffix), long(version.size() - suffix)};
 }
 
@@ -44,9 +40,9 @@ long follow(long position, const Stretch &stretch)
 
 void takeInVersion(TextBox &box, std::string_view version)
 {
-    if (box.bytesView() == version)
-        return;
     const Stretch stretch = differingStretch(box.bytesView(), version);
+    if (stretch.begin == stretch.oldEnd && stretch.begin == stretch.newEnd)
+        return; // the same text
     const long topLine = box.SendScintilla(QsciScintilla::SCI_DOCLINEFROMVISIBLE,
                                            box.SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE));
     const long top = follow(box.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, topLine), stretch);

@@ -69,15 +69,22 @@ void JournalFollower::started(bool loadedInFull)
         return;
     }
     const std::string_view disk = memoryBox_.bytesView();
-    const std::optional<std::string> written = readMachineCopy(stateFilesIn(stateFolder_).written);
-    const std::optional<std::string> base = ancestor();
+    const std::string writtenPath = stateFilesIn(stateFolder_).written;
+    // The usual start: the journal is still the very file this machine wrote last, and
+    // neither copy needs reading.
+    const std::optional<FileIdentity> writtenFile = fileIdentity(writtenPath);
+    const std::optional<FileIdentity> &journalFile = file_.version();
+    const bool ownLastWrite = writtenFile && journalFile && writtenFile->device == journalFile->device
+        && writtenFile->inode == journalFile->inode;
+    const std::optional<std::string> written = ownLastWrite ? std::nullopt : readMachineCopy(writtenPath);
     if (written && *written != disk) {
         // Not the version this machine wrote last: another machine's, or an older one put back.
+        const std::optional<std::string> base = ancestor();
         const JournalMerge merge = base ? mergeJournals(*base, disk, *written) : mergeWithoutAncestor(disk, *written);
         keepAncestor(disk);
         apply(merge, merge.text == disk);
         tell(merge, true);
-    } else if (!base) {
+    } else if (!fileIdentity(ancestorPath())) {
         keepAncestor(disk);
     }
     foldConflictCopies();
