@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -66,18 +67,31 @@ double longestGapWhileRunning(int ms)
     return double(longest);
 }
 
+// A box holding the journal and the find bar over it, shown, the bar open as Ctrl+F opens it.
+struct SearchWindow {
+    // Without rules, the bar's own defaults.
+    explicit SearchWindow(const std::string &journal, std::optional<SearchRules> rules = std::nullopt)
+    {
+        window.resize(600, 500);
+        box->setGeometry(0, 0, 600, 500);
+        box->replaceAllBytes(journal);
+        if (rules)
+            bar->setRules(*rules);
+        window.show();
+        QApplication::processEvents();
+        search.openOnSelection();
+    }
+
+    QWidget window;
+    TextBox *box = new TextBox(&window);
+    FindBar *bar = new FindBar(&window);
+    JournalSearch search{box, bar};
+};
+
 double longestStallTyping(const std::string &journal, const QString &word)
 {
-    QWidget window;
-    window.resize(600, 500);
-    auto *box = new TextBox(&window);
-    box->setGeometry(0, 0, 600, 500);
-    box->replaceAllBytes(journal);
-    auto *bar = new FindBar(&window);
-    JournalSearch search(box, bar);
-    window.show();
-    QApplication::processEvents();
-    search.openOnSelection();
+    SearchWindow shown(journal);
+    FindBar *bar = shown.bar;
     double longest = 0;
     QElapsedTimer key;
     for (const QChar c : word) {
@@ -128,16 +142,8 @@ void runUntilIdle(QWidget &bar)
 // Paste, then Enter: CPU time of the whole process until the program is idle.
 double pasteAndEnterMs(const std::string &journal, const QString &word)
 {
-    QWidget window;
-    window.resize(600, 500);
-    auto *box = new TextBox(&window);
-    box->setGeometry(0, 0, 600, 500);
-    box->replaceAllBytes(journal);
-    auto *bar = new FindBar(&window);
-    JournalSearch search(box, bar);
-    window.show();
-    QApplication::processEvents();
-    search.openOnSelection();
+    SearchWindow shown(journal);
+    FindBar *bar = shown.bar;
     const double before = processCpuMs();
     bar->field()->setText(word);
     runUntilIdle(*bar);
@@ -165,17 +171,8 @@ double longestStallMoving(FindBar *bar, JournalSearch &search, bool forward)
 // The longest stall while a romaji word of 32,766 characters is pasted into the field.
 double longestStallLongRomaji(const std::string &journal)
 {
-    QWidget window;
-    window.resize(600, 500);
-    auto *box = new TextBox(&window);
-    box->setGeometry(0, 0, 600, 500);
-    box->replaceAllBytes(journal);
-    auto *bar = new FindBar(&window);
-    JournalSearch search(box, bar);
-    bar->setRules({true, true, false, true});
-    window.show();
-    QApplication::processEvents();
-    search.openOnSelection();
+    SearchWindow shown(journal, SearchRules{true, true, false, true});
+    FindBar *bar = shown.bar;
     QString word;
     while (word.size() < 32766)
         word += QStringLiteral("Ka");
@@ -274,16 +271,9 @@ int main(int argc, char **argv)
     }
     {
         const auto big = std::size_t(bench::numberOption(argc, argv, "--f3-mib", 1024));
-        QWidget window;
-        window.resize(600, 500);
-        auto *box = new TextBox(&window);
-        box->setGeometry(0, 0, 600, 500);
-        box->replaceAllBytes(bench::memoryText(big << 20));
-        auto *bar = new FindBar(&window);
-        JournalSearch search(box, bar);
-        window.show();
-        QApplication::processEvents();
-        search.openOnSelection();
+        SearchWindow shown(bench::memoryText(big << 20));
+        FindBar *bar = shown.bar;
+        JournalSearch &search = shown.search;
         std::vector<double> forward, backward;
         for (int run = 0; run < runs; ++run) {
             forward.push_back(longestStallMoving(bar, search, true));
