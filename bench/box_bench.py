@@ -49,13 +49,18 @@ def type_keys(keys):
     pb.xdotool("type", "--delay", "50", "a" * keys)
 
 
-def program_typing(session, exe, memory_file, keys, end_first):
-    folder, env = session.folder()
+def program_in_folder(folder, exe, memory_file, env):
+    """The program started in a folder of its own with the memory file beside it."""
     app = folder / "app"
     app.mkdir()
     shutil.copy2(exe, app / "tormel")
     pb.place(memory_file, app / "tormel.tmt")
-    program = pb.Program([str(app / "tormel")], app, env)
+    return pb.Program([str(app / "tormel")], app, env)
+
+
+def program_typing(session, exe, memory_file, keys, end_first):
+    folder, env = session.folder()
+    program = program_in_folder(folder, exe, memory_file, env)
     clock = lambda: gui_cpu(program)  # noqa: E731
     try:
         _, _, window = pb.wait_ready(program, pb.TITLE_PATTERN, "NORMAL")
@@ -81,11 +86,7 @@ def program_note(session, exe, memory_file, env):
     """The whole program: start CPU, then the first Ctrl+N's GUI-thread CPU until idle."""
     folder, _ = session.folder()
     env = dict(env, HOME=str(folder / "home"), XDG_RUNTIME_DIR=str(folder / "runtime"))
-    app = folder / "app"
-    app.mkdir()
-    shutil.copy2(exe, app / "tormel")
-    pb.place(memory_file, app / "tormel.tmt")
-    program = pb.Program([str(app / "tormel")], app, env)
+    program = program_in_folder(folder, exe, memory_file, env)
     clock = lambda: gui_cpu(program)  # noqa: E731
     try:
         _, start_cpu, window = pb.wait_ready(program, pb.TITLE_PATTERN, "NORMAL")
